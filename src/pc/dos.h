@@ -1,0 +1,121 @@
+// DOS services (interrupt 21h) as typed functions. Every function that can fail returns 0 or a
+// DOS error code, as DOS returns AX with the carry flag set; results come back through references.
+// Paths are DOS paths: an optional drive, either separator, any case (see drives.h).
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+enum DosError : int {
+  DOS_OK = 0,
+  DOS_INVALID_FUNCTION = 1,
+  DOS_FILE_NOT_FOUND = 2,
+  DOS_PATH_NOT_FOUND = 3,
+  DOS_TOO_MANY_OPEN_FILES = 4,
+  DOS_ACCESS_DENIED = 5,
+  DOS_INVALID_HANDLE = 6,
+  DOS_INSUFFICIENT_MEMORY = 8,
+  DOS_INVALID_ACCESS = 12,
+  DOS_INVALID_DRIVE = 15,
+  DOS_CURRENT_DIRECTORY = 16,  // removing the current directory
+  DOS_NOT_SAME_DEVICE = 17,
+  DOS_NO_MORE_FILES = 18,
+  DOS_WRITE_PROTECTED = 19,
+  DOS_NOT_READY = 21,
+  DOS_GENERAL_FAILURE = 31,
+  DOS_FILE_EXISTS = 80,
+};
+
+enum DosAttribute : uint16_t {
+  ATTR_READ_ONLY = 0x01,
+  ATTR_HIDDEN = 0x02,
+  ATTR_SYSTEM = 0x04,
+  ATTR_VOLUME = 0x08,
+  ATTR_DIRECTORY = 0x10,
+  ATTR_ARCHIVE = 0x20,
+};
+
+enum DosOpenMode : int { OPEN_READ = 0, OPEN_WRITE = 1, OPEN_READ_WRITE = 2 };
+enum DosSeekFrom : int { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
+
+// Predefined handles, as DOS opens them for every program.
+constexpr int HANDLE_STDIN = 0, HANDLE_STDOUT = 1, HANDLE_STDERR = 2;
+
+// Files. dos_create creates or truncates (3Ch) and sets the archive bit; a short count from
+// dos_write on a full disk is not an error (DOS stores what fits and reports the count).
+int dos_create(const char* path, uint16_t attributes, int& handle);
+int dos_open(const char* path, int mode, int& handle);
+int dos_close(int handle);
+int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done);
+int dos_write(int handle, const void* buffer, uint32_t count, uint32_t& done);
+int dos_seek(int handle, int32_t offset, int from, int32_t& position);
+int dos_delete(const char* path);
+int dos_rename(const char* from, const char* to);
+
+// Attributes (4300h, 4301h): read-only is the host's write permission; hidden, system and archive
+// persist in the extended attribute user.DOSATTRIB.
+int dos_get_attributes(const char* path, uint16_t& attributes);
+int dos_set_attributes(const char* path, uint16_t attributes);
+
+// Date and time by handle (5700h, 5701h), in DOS's packed local form:
+// date = (year - 1980) << 9 | month << 5 | day; time = hour << 11 | minute << 5 | second / 2.
+int dos_get_file_time(int handle, uint16_t& date, uint16_t& time);
+int dos_set_file_time(int handle, uint16_t date, uint16_t time);
+
+// Find first and next (4Eh, 4Fh). The mask selects, beyond normal files, hidden, system and
+// directory entries, as DOS does; the pattern's last component may hold '*' and '?'.
+// The record is self-contained (it holds the search, like the DTA's reserved bytes); a search
+// that has returned DOS_NO_MORE_FILES holds nothing.
+struct DosFind {
+  uint8_t attributes;
+  uint16_t time, date;
+  uint32_t size;
+  char name[256];  // host names longer than 8.3 are allowed
+  int search;      // the PC's search slot; 0 when none is open
+};
+int dos_find_first(const char* pattern, uint16_t mask, DosFind& found);
+int dos_find_next(DosFind& found);
+void dos_find_close(DosFind& found);  // ends a search before it ran out
+
+// What the C library's stat() gives a DOS program about a path: attributes (directory bit
+// included), size, packed date and time, the drive (0 = A:), and whether it is a character
+// device (NUL, CON, PRN, AUX, ...).
+struct DosStat {
+  uint16_t attributes;
+  uint32_t size;
+  uint16_t date, time;
+  int drive;
+  bool is_device;
+};
+int dos_stat(const char* path, DosStat& st);
+
+// Directories and drives. Drive numbers: 0 = A:, 1 = B:, ...; for dos_get_disk_free and
+// dos_get_current_dir, 0 means the current drive and 1 = A:, as in DOS.
+int dos_mkdir(const char* path);
+int dos_rmdir(const char* path);
+int dos_chdir(const char* path);
+int dos_get_current_dir(int drive, char* buffer /* 64 bytes: no drive, no leading '\' */);
+int dos_get_current_drive();
+int dos_set_current_drive(int drive);  // returns the number of drive letters (26)
+
+struct DiskFree {
+  uint32_t total_clusters, free_clusters;
+  uint16_t sectors_per_cluster, bytes_per_sector;
+};
+int dos_get_disk_free(int drive, DiskFree& out);  // DOS_INVALID_DRIVE for an unmapped drive
+int32_t disk_free_bytes(const DiskFree& d);         // clamped to 2 GiB - 1
+
+// Clock: system time with hundredths (2Ch), date (2Ah), seconds since 1970 (the C library's
+// time()), and pauses in milliseconds.
+struct DosTime { int hour, minute, second, hundredths; };
+struct DosDate { int year, month, day, weekday; };
+void dos_get_time(DosTime& t);
+void dos_get_date(DosDate& d);
+int32_t calendar_time();
+void delay_ms(unsigned ms);
+
+// Packed DOS date and time <-> seconds since 1970, both in local time.
+int32_t dos_time_to_calendar(uint16_t date, uint16_t time);
+void calendar_to_dos_time(int32_t seconds, uint16_t& date, uint16_t& time);
+
+}  // namespace pc

@@ -1,0 +1,51 @@
+// Drive letters mapped to host directories, fixed or removable, and the removable drives' media.
+//
+// The map is the environment variable QVR_DRIVES (syntax in README.md). Without it, C: is the
+// directory the program started in. The inserted medium of every removable drive lives in the
+// run's shared state (shared_state.h), so a child and its parent see the same disk.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct Drive {
+  bool mapped = false;
+  bool removable = false;
+  uint32_t capacity = 0;              // removable: the disk size in bytes (360K = 368640, ...)
+  std::string root;                   // fixed: the host directory of the root
+  std::vector<std::string> media;     // removable: host directories, one per disk
+  int initially_inserted = 0;         // index into media, -1 for none
+};
+
+struct DriveMap {
+  Drive drives[26];
+};
+
+// Parses the QVR_DRIVES syntax; false with a message for a malformed map.
+bool parse_drive_map(const std::string& text, DriveMap& map, std::string& error);
+
+// The run's map (parsed once from QVR_DRIVES; a malformed map ends the program with a message).
+const DriveMap& drive_map();
+
+// Removable media: the index of the inserted medium (-1 for none), inserting one (-1 ejects), and
+// the emulators' Ctrl-F4 convention: every removable drive with media goes on to its next medium,
+// after the last one the first again.
+int medium_inserted(int drive);
+void insert_medium(int drive, int index);
+void next_media();
+
+// The host directory of the drive's root as it stands now; empty when not ready or not mapped.
+std::string drive_root(int drive);
+bool drive_ready(int drive);
+
+// BIOS disk service 13h function 04h (verify one sector) for unit 0 (A:) or 1 (B:): 0 when a
+// medium answers, 80h (time-out) when the drive holds no medium or does not exist.
+int bios_disk_verify(int unit);
+
+// A DOS path turned into the host path it names, for the services of dos.h: 0 or a DOS error
+// (DOS_INVALID_DRIVE, DOS_PATH_NOT_FOUND, DOS_NOT_READY). The last component need not exist.
+int resolve_path(const char* dos_path, std::string& host_path);
+
+}  // namespace pc

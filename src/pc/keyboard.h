@@ -1,0 +1,14 @@
+// The BIOS keyboard (interrupt 16h). Keys come from the controlling terminal, decoded into BIOS
+// codes, or from the key script (QVR_KEYS, or standard input without a terminal). Every key wait
+// first brings the terminal up to date and polls Ctrl-Break; Ctrl-F4 changes media and is not
+// passed on. A key wait past the end of the key script ends the run with status 1 and a message.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+uint16_t bios_read_key();               // 00h: waits; scan code << 8 | character code
+bool bios_key_ready(uint16_t& key);     // 01h: true and the waiting key (left in the buffer)
+void keyboard_flush();                  // empties the keyboard buffer
+
+}  // namespace pc

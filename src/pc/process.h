@@ -1,0 +1,19 @@
+// Programs and the command processor. A child inherits the drive map, the current drive and
+// directories, the media state, video memory and the terminal.
+#pragma once
+
+namespace pc {
+
+// Spawn and wait (4B00h): 0 and the child's exit status, or a DOS error when the program cannot
+// be started (never 0 then). argv[0] is passed as given; argv ends with a null pointer.
+int spawn_wait(const char* program, const char* const argv[], int& exit_status);
+
+// Exec: replaces the running program; returns a DOS error only when that fails.
+int exec_program(const char* program, const char* const argv[]);
+
+// The command processor: exactly "d:" (make drive d current), "erase NAME" / "del NAME" (with an
+// optional "> nul" or ">nul"), and "format d:" (empties the inserted medium of a removable drive;
+// refused for a fixed drive). Returns the command's exit status. No host shell is ever started.
+int run_command(const char* command_line);
+
+}  // namespace pc

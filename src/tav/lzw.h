@@ -1,0 +1,23 @@
+// The LZW coder of the .Z format (12-bit codes, block mode). It touches no file: the caller
+// supplies the byte source and sink as types with these members, inlined at compile time:
+//
+//   Source: int get_byte();                     0..255, or -1 at the end
+//           long read(uint8_t* buf, long n);    up to n bytes; 0 or less at the end
+//   Sink:   void put_byte(uint8_t b);
+//           void write(const uint8_t* buf, long n);
+//
+// Tables are fixed in size and reused; nothing is allocated per byte or per file.
+#pragma once
+#include <cstdint>
+
+enum class LzwStatus { ok, not_compressed, too_many_bits, corrupt };
+
+struct LzwResult {
+  LzwStatus status;
+  int bits;  // with too_many_bits: the stream's maximum width
+};
+
+template <class Source, class Sink> void lzw_compress(Source& in, Sink& out);
+template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out);
+
+#include "tav/lzw_impl.h"
