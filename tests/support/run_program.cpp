@@ -48,7 +48,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   std::map<std::string, std::string> env;
   for (char** e = environ; *e; ++e) {
     const char* eq = std::strchr(*e, '=');
-    if (eq) env[std::string(*e, eq)] = eq + 1;
+    if (eq) env[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
   }
   env.erase("QVR_PC_SHM");  // every program run by a test is the first of its own run
   for (const auto& u : options.unset) env.erase(u);
