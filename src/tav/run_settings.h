@@ -40,3 +40,7 @@ extern RunSettings run_settings;
 // Ends the run with an exit status; the end-of-process handlers (the temporary file's deletion,
 // the terminal's restoration) still run.
 [[noreturn]] void end_run(int status);
+
+// Called by end_run after flushing and before exiting; null in the program. A test harness sets
+// it to a function that throws, so that a fatal exit unwinds back into the harness.
+extern void (*end_run_hook)(int status);
