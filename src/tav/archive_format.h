@@ -64,6 +64,12 @@ void put_u32(uint8_t* p, uint32_t v);
 // The entry checksum: the running 16-bit sum of bytes taken as signed 8-bit values.
 uint16_t checksum_add(uint16_t sum, const uint8_t* bytes, size_t n);
 
+// Stored names. normalise_name gives the name as stored: every backslash turned into '/', every
+// letter lower case; false (and an empty out) when the name has more than 49 characters.
+bool normalise_name(const char* name, char out[STORED_NAME_SIZE]);
+// The header's name for a normalised path: without a leading drive (a letter and ':').
+const char* header_name(const char* entry_path);
+
 // The status record of a path as DOS would give it (the PC's stat), with the DOS attributes.
 // Returns 0, or a DOS error when the path cannot be read.
 int read_file_status(const char* path, FileStatus& st, uint16_t& attributes);
