@@ -1,0 +1,194 @@
+#include "tav/backup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
+#include "tav/archive_format.h"
+#include "tav/backup_entry.h"
+#include "tav/backup_log.h"
+#include "tav/block_buffer.h"
+#include "tav/cipher.h"
+#include "tav/dialogs.h"
+#include "tav/run_settings.h"
+#include "tav/stage_backup.h"
+#include "tav/volume_writer.h"
+
+char entry_path[STORED_NAME_SIZE];
+FileHeader entry_header;
+int source_fd = -1;
+
+namespace {
+
+int16_t files_stored = 0;
+int32_t bytes_stored = 0;
+
+void store_entry(const char* name);
+
+void delete_temp() { pc::dos_delete(run_settings.temp_file); }
+
+bool same_host_file(const char* a, const char* b) {
+  std::string host_a, host_b;
+  return pc::resolve_path(a, host_a) == 0 && pc::resolve_path(b, host_b) == 0 &&
+         strcasecmp(host_a.c_str(), host_b.c_str()) == 0;
+}
+
+// Keeps the temporary file off the volume: on the archive's removable drive it would take room on
+// the disk being written and go with the disk at a change, so it moves to the root of the first
+// fixed drive (without one, files are stored uncompressed); elsewhere, where it would be the very
+// file of the volume, it takes the name "tav.@@$".
+void place_temp_file() {
+  char* temp = run_settings.temp_file;
+  int archive_drive = path_drive(run_settings.volume_path);
+  if (path_drive(temp) == archive_drive && drive_is_removable(archive_drive)) {
+    for (int i = 0; i < 26; ++i) {
+      int drive = (i + 2) % 26;  // C: first, A: and B: last
+      const pc::Drive& d = pc::drive_map().drives[drive];
+      if (d.mapped && !d.removable) {
+        std::snprintf(temp, sizeof run_settings.temp_file, "%c:/tav.@@@", 'A' + drive);
+        return;
+      }
+    }
+    run_settings.compress_files = 0;
+    return;
+  }
+  if (same_host_file(temp, run_settings.volume_path)) temp[std::strlen(temp) - 1] = '$';
+}
+
+// The archive never stores itself, whatever form its name takes, nor the temporary file.
+bool is_own_file(const char* path) {
+  if (run_settings.file_mode && std::strcmp(path, run_settings.archive_name) == 0) return true;
+  return same_host_file(path, run_settings.volume_path) || same_host_file(path, run_settings.temp_file);
+}
+
+void place_header() {
+  block_room();
+  encode_file_header(entry_header, block_buf + block_count);
+  block_count = static_cast<int16_t>(block_count + FILE_HEADER_SIZE);
+}
+
+void refuse(const char* format, const char* name) {
+  pc::err_printf(format, name);
+  error_pause();
+}
+
+void copy_data(uint16_t staged_sum) {
+  uint16_t sum = 0;
+  const int32_t length = entry_header.stored_length;
+  int32_t remaining = length;
+  while (remaining > 0) {
+    int32_t room = block_room();
+    int32_t n = room < remaining ? room : remaining;
+    uint8_t* at = block_buf + block_count;
+    uint32_t got = 0;
+    if (pc::dos_read(source_fd, at, static_cast<uint32_t>(n), got) != 0 ||
+        got != static_cast<uint32_t>(n)) {
+      pc::err_printf("Read error for file %s\n", entry_path);
+      end_run(1);
+    }
+    sum = checksum_add(sum, at, got);
+    if (run_settings.password_set) keystream_xor(at, n, remaining == length);
+    block_count = static_cast<int16_t>(block_count + n);
+    remaining -= n;
+  }
+  if (entry_header.compressed == 'Y') sum = staged_sum;
+  block_room();
+  put_u16(block_buf + block_count, sum);
+  block_count = static_cast<int16_t>(block_count + 2);
+}
+
+void walk_dir(const char* name) {
+  if (!run_settings.quiet) pc::out_printf("\nGoing into sub-directory %s\n\n", name);
+  if (!run_settings.modified_only || (entry_header.attributes & pc::ATTR_ARCHIVE)) {
+    entry_header.stored_length = 0;
+    entry_header.compressed = 'N';
+    place_header();
+    if (!run_settings.quiet) pc::out_printf("Storing %s\n", entry_path);
+  }
+  const std::string directory = name;
+  pc::DosFind found{};
+  const uint16_t mask = pc::ATTR_READ_ONLY | pc::ATTR_HIDDEN | pc::ATTR_SYSTEM |
+                        pc::ATTR_DIRECTORY | pc::ATTR_ARCHIVE;
+  if (pc::dos_find_first((directory + "/*.*").c_str(), mask, found) != 0) return;
+  do {
+    if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
+    store_entry((directory + "/" + found.name).c_str());
+    if (run_settings.interrupt_count != 0) {
+      dos_find_close(found);
+      break;
+    }
+  } while (pc::dos_find_next(found) == 0);
+  if (!run_settings.quiet) pc::out_printf("\n");
+}
+
+void store_entry(const char* name) {
+  if (!normalise_name(name, entry_path)) return refuse("\n* * * Name too long: %s\n\n", name);
+  if (is_own_file(entry_path)) return;
+  if (!ask_yes_no("Backup %s?", entry_path)) return;
+  FileStatus status;
+  uint16_t attributes = 0;
+  if (read_file_status(entry_path, status, attributes) != 0)
+    return refuse("\n* * * File not found: %s\n\n", entry_path);
+  if (status.mode & MODE_CHAR_DEVICE) return;
+  entry_header = FileHeader{};
+  std::strcpy(entry_header.name, header_name(entry_path));
+  entry_header.stored_time = pc::calendar_time();
+  entry_header.attributes = attributes;
+  entry_header.status = status;
+  if (status.mode & MODE_DIRECTORY) {
+    if (run_settings.subdirs) walk_dir(name);
+    return;
+  }
+  if (run_settings.modified_only && !(attributes & pc::ATTR_ARCHIVE)) return;
+  // Sizes are 32-bit signed in the archive.
+  if (status.size < 0) return refuse("\n* * * File too large: %s\n\n", entry_path);
+  if (!run_settings.quiet) pc::out_printf("Storing %s (%ld)", entry_path, static_cast<long>(status.size));
+  if (pc::dos_open(entry_path, pc::OPEN_READ, source_fd) != 0)
+    return refuse("\n\n* * * Can't open %s\n\n", entry_path);
+  uint16_t staged_sum = stage_file();
+  if (!run_settings.quiet) pc::out_printf("\n");
+  bytes_stored = static_cast<int32_t>(static_cast<uint32_t>(bytes_stored) + static_cast<uint32_t>(status.size));
+  place_header();
+  copy_data(staged_sum);
+  if (pc::dos_close(source_fd) != 0) {
+    pc::err_printf("Error in closing %s\n", entry_path);
+    end_run(1);
+  }
+  source_fd = -1;
+  if (!run_settings.keep_archive_bit && (attributes & pc::ATTR_ARCHIVE) && !run_settings.delete_after)
+    pc::dos_set_attributes(entry_path, static_cast<uint16_t>(attributes & ~pc::ATTR_ARCHIVE));
+  if (run_settings.delete_after) delete_when_written(entry_path);
+  ++files_stored;
+}
+
+}  // namespace
+
+void run_backup(int count, char** names, char command) {
+  // Erasing and formatting need a drive of their own; an archive file has none.
+  if (run_settings.file_mode && (run_settings.erase_disk || run_settings.format_disk)) {
+    pc::err_printf("Option %c needs a drive: an archive file's disk is never %s.\n",
+                   run_settings.format_disk ? 'f' : 'e',
+                   run_settings.format_disk ? "formatted" : "erased");
+    end_run(1);
+  }
+  std::atexit(delete_temp);
+  const std::string volume = std::string(run_settings.drive) + run_settings.archive_name;
+  std::strncpy(run_settings.volume_path, volume.c_str(), sizeof run_settings.volume_path - 1);
+  place_temp_file();
+  if (command == 'a')
+    append_volume();
+  else
+    start_volume();
+  if (run_settings.write_log) open_log();
+  for (int i = 0; i < count && run_settings.interrupt_count == 0; ++i) store_entry(names[i]);
+  flush_volume();
+  close_volume('Y');
+  if (run_settings.write_log) close_log(files_stored, bytes_stored);
+  if (!run_settings.quiet)
+    pc::out_printf("\nTotal files stored = %d (%ld bytes)\n", files_stored, static_cast<long>(bytes_stored));
+}

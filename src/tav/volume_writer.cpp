@@ -1,0 +1,314 @@
+#include "tav/volume_writer.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
+#include "pc/keyboard.h"
+#include "pc/process.h"
+#include "tav/backup_entry.h"
+#include "tav/backup_log.h"
+#include "tav/block_buffer.h"
+#include "tav/run_settings.h"
+
+int16_t current_disk = 0;
+
+namespace {
+
+int32_t header_pos = 0;    // offset in block_buf of the next entry header to account for
+int64_t skip_left = 0;     // when not 0: stream bytes still to be written before that header
+int32_t volume_pos = 0;    // the volume's file position
+int64_t stream_written = 0;
+
+// Pending deletions of option d, in stream order. Each waits for at most one buffer of bytes, and a
+// file entry takes at least a header and a checksum, so this many can be pending at once.
+constexpr int MAX_PENDING = BLOCK_BUF_SIZE / (FILE_HEADER_SIZE + 2) + 1;
+struct PendingDelete {
+  char path[STORED_NAME_SIZE];
+  int64_t stream_end;
+};
+PendingDelete pending[MAX_PENDING];
+int pending_count = 0;
+
+const char* vpath() { return run_settings.volume_path; }
+
+[[noreturn]] void fail(const char* format) {
+  pc::err_printf(format, vpath());
+  end_run(1);
+}
+
+// Writes to the volume: the count written, or -1 when the write failed.
+int32_t volume_write(const uint8_t* bytes, int32_t n) {
+  uint32_t done = 0;
+  if (pc::dos_write(volume_fd, bytes, static_cast<uint32_t>(n), done) != 0) return -1;
+  volume_pos += static_cast<int32_t>(done);
+  return static_cast<int32_t>(done);
+}
+
+void delete_written_files() {
+  int done = 0;
+  while (done < pending_count && pending[done].stream_end <= stream_written) {
+    pc::dos_delete(pending[done].path);
+    ++done;
+  }
+  if (done == 0) return;
+  std::memmove(pending, pending + done, sizeof(PendingDelete) * (pending_count - done));
+  pending_count -= done;
+}
+
+void ring_bells() {
+  for (int i = 0; i < 10; ++i) {
+    pc::out_putc('\a');
+    pc::out_putc('\a');
+    pc::flush_all();
+    if (i < 9) pc::delay_ms(400);
+  }
+}
+
+void prompt_new_disk() {
+  pc::flush_all();
+  pc::err_printf("\n\nAbout to start %s disk number %d\n", run_settings.disk_label, current_disk);
+  if (run_settings.format_disk)
+    pc::err_printf("Drive %s will be formatted.\n", run_settings.drive);
+  else if (run_settings.erase_disk)
+    pc::err_printf("All files in drive %s will be erased.\n", run_settings.drive);
+  if (run_settings.format_disk) return;
+  pc::err_printf("Strike any key when ready...");
+  pc::flush_all();
+  ring_bells();
+  pc::bios_read_key();
+  pc::err_printf("\n\n");
+}
+
+// The free bytes of a removable volume's disk, or -1 when the drive is fixed (no limit applies).
+int32_t removable_free_bytes() {
+  int drive = path_drive(vpath());
+  if (!drive_is_removable(drive)) return -1;
+  pc::DiskFree df{};
+  if (pc::dos_get_disk_free(drive + 1, df) != 0) return 0;
+  return pc::disk_free_bytes(df);
+}
+
+}  // namespace
+
+int path_drive(const char* path) {
+  if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
+    return std::toupper(static_cast<unsigned char>(path[0])) - 'A';
+  return pc::dos_get_current_drive();
+}
+
+bool drive_is_removable(int drive) {
+  return drive >= 0 && drive < 26 && pc::drive_map().drives[drive].removable;
+}
+
+void start_volume() {
+  ++current_disk;
+  for (;;) {
+    if (!run_settings.wait_first)
+      run_settings.wait_first = 1;
+    else
+      prompt_new_disk();
+    if (run_settings.format_disk) {
+      pc::run_command((std::string("format ") + run_settings.drive).c_str());
+      pc::err_printf("\n\n");
+    } else if (run_settings.erase_disk) {
+      erase_tree(run_settings.drive);
+    }
+    if (pc::dos_create(vpath(), 0, volume_fd) != 0) fail("Can't create %s\n");
+    int32_t room = removable_free_bytes();
+    if (room < 0 || room >= MIN_VOLUME_ROOM) break;
+    pc::dos_close(volume_fd);
+    volume_fd = -1;
+    pc::dos_delete(vpath());
+    pc::err_printf("\nOnly %ld bytes are free for %s; a disk of this set needs %ld.\n",
+                   static_cast<long>(room), vpath(), static_cast<long>(MIN_VOLUME_ROOM));
+  }
+  disk_hdr.version = TAV_VERSION;
+  disk_hdr.disk_number = static_cast<uint16_t>(current_disk);
+  disk_hdr.first_header_offset = 0;
+  disk_hdr.creation_time = pc::calendar_time();
+  std::strcpy(disk_hdr.name, run_settings.set_name);
+  block_skip = DISK_HEADER_SIZE;
+  volume_pos = 0;
+  uint8_t bytes[DISK_HEADER_SIZE];
+  encode_disk_header(disk_hdr, bytes);
+  if (volume_write(bytes, DISK_HEADER_SIZE) != DISK_HEADER_SIZE) fail("Write error for file %s\n");
+}
+
+void append_volume() {
+  for (;;) {
+    if (run_settings.wait_first) {
+      pc::flush_all();
+      pc::err_printf("\n\nAbout to append to an existing %s disk.\n", run_settings.disk_label);
+      pc::err_printf("Strike any key when ready...");
+      pc::bios_read_key();
+      pc::err_printf("\n\n");
+    } else {
+      run_settings.wait_first = 1;
+    }
+    if (pc::dos_open(vpath(), pc::OPEN_READ_WRITE, volume_fd) != 0) fail("Can't open %s\n");
+    uint8_t bytes[DISK_HEADER_SIZE];
+    uint32_t got = 0;
+    if (pc::dos_read(volume_fd, bytes, DISK_HEADER_SIZE, got) != 0 || got != DISK_HEADER_SIZE)
+      fail("Read error for file %s\n");
+    decode_disk_header(bytes, disk_hdr);
+    if (disk_hdr.version != TAV_VERSION) {
+      pc::err_printf("This backup was created with backup version %d\n", disk_hdr.version);
+      end_run(1);
+    }
+    if (disk_hdr.last_disk == 'Y') break;
+    pc::err_printf("\nThis is disk number %d (not the last disk);  Cannot append.\n",
+                   disk_hdr.disk_number);
+    pc::dos_close(volume_fd);
+    volume_fd = -1;
+  }
+  std::strcpy(run_settings.set_name, disk_hdr.name);
+  int32_t end = 0;
+  if (pc::dos_seek(volume_fd, 0, pc::SEEK_FROM_END, end) != 0) fail("Seek error for file %s\n");
+  volume_pos = end;
+  block_skip = static_cast<int16_t>(end % BLOCK_SIZE);
+  current_disk = static_cast<int16_t>(disk_hdr.disk_number);
+  if (!run_settings.quiet) pc::out_printf("\nThis is disk number %d\n\n", current_disk);
+}
+
+void close_volume(char flag) {
+  disk_hdr.last_disk = flag;
+  int32_t position = 0;
+  if (pc::dos_seek(volume_fd, 0, pc::SEEK_FROM_START, position) != 0) fail("Lseek error for file %s\n");
+  uint8_t bytes[DISK_HEADER_SIZE];
+  encode_disk_header(disk_hdr, bytes);
+  if (volume_write(bytes, DISK_HEADER_SIZE) != DISK_HEADER_SIZE) fail("Write error for file %s\n");
+  if (pc::dos_close(volume_fd) != 0) fail("Error in closing %s\n");
+  volume_fd = -1;
+}
+
+int16_t block_room() {
+  int32_t room = (BLOCK_BUF_SIZE - block_count) / BLOCK_SIZE * BLOCK_SIZE;
+  if (room > 0) return static_cast<int16_t>(room);
+  int32_t n = block_count / BLOCK_SIZE * BLOCK_SIZE - block_skip;
+  int32_t w = volume_write(block_buf, n);
+  if (w == n) {
+    note_written(w, 0);
+  } else {
+    if (w < 0) w = write_blockwise(n);
+    note_written(w, 0);
+    next_volume();
+    int32_t m = (block_count - w) / BLOCK_SIZE * BLOCK_SIZE - block_skip;
+    if (m > 0 && volume_write(block_buf + w, m) != m) fail("Write error %s\n");
+    if (m < 0) m = 0;
+    note_written(m, w);
+    n = w + m;
+  }
+  if (n < block_count) std::memmove(block_buf, block_buf + n, static_cast<size_t>(block_count - n));
+  block_count = static_cast<int16_t>(block_count - n);
+  if (skip_left == 0) header_pos -= n;
+  block_skip = 0;
+  return static_cast<int16_t>((BLOCK_BUF_SIZE - block_count) / BLOCK_SIZE * BLOCK_SIZE);
+}
+
+int32_t write_blockwise(int32_t n) {
+  int32_t total = 0;
+  while (n - total >= BLOCK_SIZE) {
+    int32_t w = volume_write(block_buf + total, BLOCK_SIZE);
+    if (w != BLOCK_SIZE) {
+      if (w > 0) total += w;
+      break;
+    }
+    total += w;
+  }
+  return total;
+}
+
+void note_written(int32_t count, int32_t base) {
+  stream_written += count;
+  int32_t end = base + count;
+  if (skip_left != 0) {
+    if (count < skip_left) {
+      skip_left -= count;
+      delete_written_files();
+      return;
+    }
+    header_pos = static_cast<int32_t>(base + skip_left);
+    skip_left = 0;
+  }
+  // A header counts for the write that takes its first byte.
+  if (disk_hdr.first_header_offset == 0 && header_pos < end)
+    disk_hdr.first_header_offset = volume_pos - (end - header_pos);
+  while (header_pos < end) {
+    const uint8_t* header = block_buf + header_pos;
+    if (run_settings.write_log) log_entry(current_disk, header);
+    int64_t next = int64_t{header_pos} + FILE_HEADER_SIZE +
+                   static_cast<int32_t>(get_u32(header + FH_STORED_LENGTH)) +
+                   ((get_u16(header + FH_MODE) & MODE_DIRECTORY) ? 0 : 2);
+    if (next + FILE_HEADER_SIZE > block_count) {
+      if (next > end)
+        skip_left = next - end;
+      else
+        header_pos = static_cast<int32_t>(next);
+      break;
+    }
+    header_pos = static_cast<int32_t>(next);
+  }
+  delete_written_files();
+}
+
+void flush_volume() {
+  int32_t total = block_count;
+  int32_t w = volume_write(block_buf, total);
+  if (w == total) {
+    note_written(total, 0);
+  } else {
+    if (w < 0) w = 0;
+    note_written(w, 0);
+    next_volume();
+    if (volume_write(block_buf + w, total - w) != total - w) fail("Write error %s\n");
+    note_written(total - w, w);
+  }
+  block_count = 0;
+  block_skip = 0;
+  header_pos = 0;
+}
+
+void next_volume() {
+  close_volume('N');
+  if (!drive_is_removable(path_drive(vpath()))) {
+    pc::err_printf("\nThe disk of %s is full, and a fixed disk cannot take the next volume: "
+                   "the backup is incomplete.\n", vpath());
+    end_run(1);
+  }
+  start_volume();
+  if (!run_settings.quiet) pc::out_printf("%s continued.\n", entry_path);
+}
+
+void erase_tree(const char* directory) {
+  std::vector<std::string> names;
+  pc::DosFind found{};
+  std::string pattern = std::string(directory) + "/*.*";
+  for (int rc = pc::dos_find_first(pattern.c_str(), pc::ATTR_DIRECTORY, found); rc == 0;
+       rc = pc::dos_find_next(found)) {
+    if (std::strcmp(found.name, ".") != 0 && std::strcmp(found.name, "..") != 0)
+      names.emplace_back(found.name);
+  }
+  for (const std::string& name : names) {
+    std::string path = std::string(directory) + "/" + name;
+    pc::DosStat st{};
+    if (pc::dos_stat(path.c_str(), st) == 0 && (st.attributes & pc::ATTR_DIRECTORY)) {
+      erase_tree(path.c_str());
+      pc::dos_rmdir(path.c_str());
+    } else {
+      pc::dos_delete(path.c_str());
+    }
+  }
+}
+
+void delete_when_written(const char* path) {
+  if (pending_count == MAX_PENDING) return;  // cannot happen: see MAX_PENDING
+  PendingDelete& p = pending[pending_count++];
+  std::strncpy(p.path, path, sizeof p.path - 1);
+  p.path[sizeof p.path - 1] = '\0';
+  p.stream_end = stream_written + block_count;
+}

@@ -1,0 +1,30 @@
+// The backup side's access to a TAV archive: starts or appends to a set, asks for disks, writes the
+// block buffer to the volume in whole 2048-byte blocks, moves on to the next disk when one is full,
+// and closes every volume by rewriting its disk header.
+#pragma once
+#include <cstdint>
+
+// A fresh volume on a removable disk must take its header and one whole buffer, so that the reader's
+// first read after a disk change (15 blocks less the header) and the writer's carry-over after a
+// change both fit; a disk with less free space is refused and asked for again.
+constexpr int32_t MIN_VOLUME_ROOM = 78 + 30811;
+
+extern int16_t current_disk;  // number of the volume being written; 0 before the first
+
+void start_volume();
+void append_volume();
+void close_volume(char flag);
+int16_t block_room();
+int32_t write_blockwise(int32_t n);
+void note_written(int32_t count, int32_t base);
+void flush_volume();
+void next_volume();
+void erase_tree(const char* directory);
+
+// Option d: the file is deleted once every byte placed in the buffer so far (its data and checksum
+// included) has been written to a volume; a run that ends earlier deletes nothing more.
+void delete_when_written(const char* path);
+
+// The drive (0 = A:) that a DOS path lies on: its own letter, else the current drive.
+int path_drive(const char* path);
+bool drive_is_removable(int drive);
