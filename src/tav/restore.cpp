@@ -1,0 +1,87 @@
+#include "tav/restore.h"
+
+#include <cstdio>
+
+#include "pc/dos.h"
+#include "tav/dialogs.h"
+#include "tav/popup.h"
+#include "tav/restore_commands.h"
+#include "tav/restore_entries.h"
+#include "tav/restore_files.h"
+#include "tav/run_settings.h"
+#include "tav/safe_target.h"
+#include "tav/stage_restore.h"
+#include "tav/volume_reader.h"
+
+void restore_command(int count, char** names, char command) {
+  setup_reader();
+  switch (command) {
+    case 'l':
+      list_files();
+      break;
+    case 'i':
+      if (count > 0) show_usage();
+      show_disk_info();
+      break;
+    case 'v':
+      verify_files(count, names);
+      break;
+    case 't':
+      test_files(count, names);
+      break;
+    default:
+      extract_files(count, names);
+      break;
+  }
+  end_run(0);
+}
+
+namespace {
+
+// Refuses, with a message, an entry whose target would lie outside where the run may write.
+int target_allowed() {
+  bool within_current_dir = run_settings.to_current_dir || run_settings.relative;
+  TargetPlace place = check_target(reader.target_path, within_current_dir);
+  if (place == TargetPlace::inside) return 1;
+  report_unsafe_target(place, reader.target_path, within_current_dir);
+  error_pause();
+  return 0;
+}
+
+}  // namespace
+
+void extract_files(int count, char** names) {
+  ask_disk();
+  while (run_settings.interrupt_count == 0) {
+    int avail = block_fill();
+    if (avail == 0) break;
+    if (avail < FILE_HEADER_SIZE) unexpected_eof();
+    take_file_header();
+    bool directory = is_directory_entry();
+    int selected = entry_selected(count, names, stored_name);
+    if (run_settings.to_current_dir && directory) selected = 0;
+    set_target_path();
+    if (selected) selected = target_allowed();
+    if (selected) selected = may_overwrite() && ask_yes_no("Restore %s?", reader.target_path);
+    if (selected) {
+      if (reader.disk_win_open) {
+        pop_print(reader.disk_win, 3, 2, "File:                                ");
+        char line[8 + TARGET_PATH_SIZE];
+        std::snprintf(line, sizeof line, "File:%s", reader.target_path);
+        pop_print(reader.disk_win, 3, 2, line);
+      }
+      if (directory) {
+        pc::dos_mkdir(reader.target_path);
+        reader.target_fd = -1;
+      } else if (create_target() != 0) {
+        fatal_popup("Can't create %s", reader.target_path);
+      }
+    }
+    uint16_t sum = (current_header.compressed == 'Y' && selected) ? expand_entry(0)
+                                                                   : copy_stored(selected, 0);
+    if (!directory) take_checksum(selected, sum);
+    if (selected) finish_file();
+  }
+  if (reader.disk_win_open) pop_close(reader.disk_win);
+  if (!run_settings.quiet) pop_close_all();
+}

@@ -1,0 +1,12 @@
+// The files that the x command restores. Each is written under a temporary name in its own
+// directory and put in place only once its checksum has matched, so that a failed or broken-off
+// run leaves an existing file as it was and no partial file behind.
+#pragma once
+
+// Opens reader.target_fd on a new temporary file beside reader.target_path, making missing
+// directories when needed; 0 on success.
+int create_target();
+// Makes the directories on the way to path, then creates the temporary file; 0 on success.
+int make_dirs_and_create(const char* path);
+// Date and time, closing, putting the file in place, attributes.
+void finish_file();

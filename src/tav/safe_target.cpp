@@ -1,0 +1,102 @@
+#include "tav/safe_target.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "pc/console.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
+
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+int current_dir_depth() {
+  char dir[64] = "";
+  if (pc::dos_get_current_dir(0, dir) != 0) return 0;
+  int depth = 0;
+  for (const char* p = dir; *p;) {
+    while (is_separator(*p)) ++p;
+    if (!*p) break;
+    ++depth;
+    while (*p && !is_separator(*p)) ++p;
+  }
+  return depth;
+}
+
+// The host path with every existing link resolved; empty when the DOS path cannot be resolved.
+std::string host_real_path(const std::string& dos_path) {
+  std::string host;
+  if (pc::resolve_path(dos_path.c_str(), host) != 0) return "";
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::weakly_canonical(host, error);
+  return error ? "" : real.string();
+}
+
+bool lies_within(const std::string& path, const std::string& bound) {
+  if (path.compare(0, bound.size(), bound) != 0) return false;
+  return path.size() == bound.size() || bound.back() == '/' || path[bound.size()] == '/';
+}
+
+// Every prefix of the path that exists on the host must lie within the bound once its links are
+// followed; the parts that do not exist yet are made by the restore itself.
+bool links_stay_within(const char* path, bool within_current_dir) {
+  std::string bound = host_real_path(within_current_dir ? "." : "\\");
+  if (bound.empty()) return false;
+  std::string_view name(path);
+  for (size_t end = 0; end <= name.size(); ++end) {
+    if (end < name.size() && !is_separator(name[end])) continue;
+    if (end == 0) continue;
+    std::string real = host_real_path(std::string(name.substr(0, end)));
+    if (real.empty()) break;
+    if (!lies_within(real, bound)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TargetPlace check_target(const char* path, bool within_current_dir) {
+  if (std::strchr(path, ':')) return TargetPlace::outside;  // a drive, or a device
+  bool absolute = is_separator(path[0]);
+  if (absolute && within_current_dir) return TargetPlace::outside;
+  int depth = absolute || within_current_dir ? 0 : current_dir_depth();
+  std::string_view last;
+  for (const char* p = path; *p;) {
+    while (is_separator(*p)) ++p;
+    const char* start = p;
+    while (*p && !is_separator(*p)) ++p;
+    std::string_view part(start, static_cast<size_t>(p - start));
+    if (part.empty()) break;
+    last = part;
+    if (part == ".") continue;
+    if (part == "..") {
+      if (--depth < 0) return TargetPlace::outside;
+    } else {
+      ++depth;
+    }
+  }
+  if (last.empty() || last == "." || last == ".." || is_separator(path[std::strlen(path) - 1]))
+    return TargetPlace::no_name;
+  if (!links_stay_within(path, within_current_dir)) return TargetPlace::through_link;
+  return TargetPlace::inside;
+}
+
+void report_unsafe_target(TargetPlace place, const char* path, bool within_current_dir) {
+  const char* bound = within_current_dir ? "the current directory" : "the drive's root";
+  switch (place) {
+    case TargetPlace::outside:
+      pc::err_printf("* * * Not restored, the name leads outside %s: %s\n", bound, path);
+      break;
+    case TargetPlace::through_link:
+      pc::err_printf("* * * Not restored, a link leads outside %s: %s\n", bound, path);
+      break;
+    case TargetPlace::no_name:
+      pc::err_printf("* * * Not restored, the name names no file: %s\n", path);
+      break;
+    case TargetPlace::inside:
+      break;
+  }
+}

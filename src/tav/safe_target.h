@@ -1,0 +1,11 @@
+// Whether an entry may be restored where its stored name points: never outside the current
+// drive's root, nor outside the current directory with the options c and r, neither by the name
+// itself ('..', a drive, a leading separator) nor through a symbolic link on the way.
+#pragma once
+
+enum class TargetPlace { inside, outside, through_link, no_name };
+
+TargetPlace check_target(const char* path, bool within_current_dir);
+
+// Says on standard error why the entry is not restored.
+void report_unsafe_target(TargetPlace place, const char* path, bool within_current_dir);
