@@ -13,8 +13,6 @@ namespace {
 
 constexpr int STAGE_BUF_SIZE = 30720;
 
-uint8_t in_buf[STAGE_BUF_SIZE];
-int in_pos = 0, in_fill = 0;
 uint8_t out_buf[STAGE_BUF_SIZE];
 int out_count = 0;
 uint16_t in_sum = 0;
@@ -41,23 +39,11 @@ void stage_flush() {
 
 // The coder's byte source: the file being stored.
 struct StageSource {
-  int get_byte() {
-    if (in_pos == in_fill) {
-      long n = stage_fill(in_buf, STAGE_BUF_SIZE);
-      if (n < 0) return -1;
-      in_fill = static_cast<int>(n);
-      in_pos = 0;
-    }
-    return in_buf[in_pos++];
-  }
+  long read(uint8_t* buffer, long max) { return stage_fill(buffer, max); }
 };
 
 // The coder's byte sink: the temporary file.
 struct StageSink {
-  void put_byte(uint8_t b) {
-    out_buf[out_count++] = b;
-    if (out_count == STAGE_BUF_SIZE) stage_flush();
-  }
   void write(const uint8_t* bytes, long n) {
     while (n > 0) {
       long take = STAGE_BUF_SIZE - out_count < n ? STAGE_BUF_SIZE - out_count : n;
@@ -84,7 +70,7 @@ uint16_t stage_file() {
     pc::err_printf("Can't create %s\n", run_settings.temp_file);
     end_run(1);
   }
-  in_pos = in_fill = out_count = 0;
+  out_count = 0;
   in_sum = 0;
   StageSource source;
   StageSink sink;
