@@ -20,4 +20,8 @@ struct LzwResult {
 template <class Source, class Sink> void lzw_compress(Source& in, Sink& out);
 template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out);
 
+// Writes the expander's failure message for a result to standard error: nothing for ok, the
+// corrupt-input message only in extract mode (1). The caller then ends the run with status 1.
+void lzw_report(const LzwResult& result, int mode);
+
 #include "tav/lzw_impl.h"

@@ -1,0 +1,376 @@
+// The templates of lzw.h: the compressor and the expander of the .Z stream.
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace lzw_detail {
+
+constexpr int MAX_BITS = 12;
+constexpr int MAX_CODES = 1 << MAX_BITS;  // no code reaches 4096
+constexpr int INIT_BITS = 9;
+constexpr int CLEAR = 256;
+constexpr int FIRST = 257;
+constexpr int HSIZE = 5003;
+constexpr int HASH_SHIFT = 4;       // 8 less the doublings of 5003 that reach 65536
+constexpr int32_t CHECK_GAP = 10000;
+constexpr uint8_t MAGIC_1 = 0x1F, MAGIC_2 = 0x9D;
+constexpr uint8_t BLOCK_MODE = 0x80, BITS_MASK = 0x1F;
+
+constexpr long IO_CHUNK = 1 << 16;   // bytes taken from a source or given to a sink at once
+constexpr long OUT_HISTORY = 1 << 16;  // expanded bytes kept after a flush, for string copies
+constexpr long SLACK = 64;           // room for the 8- and 16-byte loads and stores past the end
+
+inline uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+inline void store64(uint8_t* p, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+inline void copy16(uint8_t* dst, const uint8_t* src) {
+  uint8_t tmp[16];
+  std::memcpy(tmp, src, 16);
+  std::memcpy(dst, tmp, 16);
+}
+
+// Compressor tables: the 5003-slot open-addressed hash, each slot packing the 20-bit key
+// (byte << 12 | prefix code) above the 12-bit code; 0 is an empty slot (codes start at 257).
+struct CompressTables {
+  uint32_t slot[HSIZE];
+  uint8_t in[IO_CHUNK];
+  uint8_t out[IO_CHUNK + SLACK];
+};
+
+// Expander tables: for every code its prefix code, last byte, first byte, length, and where its
+// string began in the output the last time it was written (so it can be copied forward).
+struct ExpandTables {
+  uint16_t prefix[MAX_CODES];
+  uint8_t suffix[MAX_CODES];
+  uint8_t first[MAX_CODES];
+  uint16_t length[MAX_CODES];
+  uint64_t where[MAX_CODES];
+  uint8_t in[IO_CHUNK + SLACK];
+  uint8_t out[OUT_HISTORY + IO_CHUNK + MAX_CODES + SLACK];
+};
+
+inline CompressTables compress_tables;
+inline ExpandTables expand_tables;
+
+// Packs codes least significant bit first in groups of `width` bytes (eight codes), padding a
+// partly filled group whenever the width changes or a CLEAR is sent, and counts the output bytes
+// the way the ratio check sees them.
+template <class Sink> struct CodeWriter {
+  Sink& sink;
+  uint8_t* buf;
+  long fill = 0;
+  uint64_t bits = 0;   // pending bits, not yet whole bytes
+  int bit_count = 0;
+  int group_codes = 0;  // codes in the current group
+  int width = INIT_BITS;
+  int width_limit = (1 << INIT_BITS) - 1;
+  int32_t out_count = 3;
+
+  void drain() {
+    sink.write(buf, fill);
+    fill = 0;
+  }
+  void put_bits(int code) {
+    bits |= static_cast<uint64_t>(code) << bit_count;
+    bit_count += width;
+    store64(buf + fill, bits);
+    fill += bit_count >> 3;
+    bits >>= bit_count & ~7;
+    bit_count &= 7;
+  }
+  // The partial byte of a group, then zeros up to `total` bytes for the group.
+  void finish_group(int total) {
+    int written = (group_codes * width) >> 3;
+    if (bit_count > 0) {
+      buf[fill++] = static_cast<uint8_t>(bits);
+      ++written;
+      bits = 0;
+      bit_count = 0;
+    }
+    for (; written < total; ++written) buf[fill++] = 0;
+  }
+  void output(int code, int next_code, bool& clear_flag) {
+    put_bits(code);
+    if (++group_codes == 8) {
+      group_codes = 0;
+      out_count += width;
+    }
+    if (next_code > width_limit || clear_flag) {
+      if (group_codes > 0) {
+        finish_group(width);
+        out_count += width;
+        group_codes = 0;
+      }
+      if (clear_flag) {
+        width = INIT_BITS;
+        width_limit = (1 << INIT_BITS) - 1;
+        clear_flag = false;
+      } else {
+        ++width;
+        width_limit = width == MAX_BITS ? MAX_CODES : (1 << width) - 1;
+      }
+    }
+    if (fill >= IO_CHUNK - 2 * MAX_BITS) drain();
+  }
+  void flush() {
+    if (group_codes > 0) {
+      int total = (group_codes * width + 7) / 8;
+      finish_group(total);
+      out_count += total;
+      group_codes = 0;
+    }
+    if (fill > 0) drain();
+  }
+};
+
+}  // namespace lzw_detail
+
+template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
+  using namespace lzw_detail;
+  CompressTables& t = compress_tables;
+  const uint8_t header[3] = {MAGIC_1, MAGIC_2, BLOCK_MODE | MAX_BITS};
+  out.write(header, 3);
+
+  long avail = in.read(t.in, IO_CHUNK);
+  if (avail <= 0) return;
+  long pos = 0;
+  int ent = t.in[pos++];  // the code of the string matched so far
+
+  CodeWriter<Sink> w{out, t.out};
+  bool clear_flag = false;
+  int next_code = FIRST;
+  uint32_t bytes_in = 1;  // 32-bit counters, wrapping as on the original machine
+  int32_t ratio = 0;
+  uint32_t next_check = CHECK_GAP;
+  std::memset(t.slot, 0, sizeof t.slot);
+
+  for (;;) {
+    if (pos == avail) {
+      avail = in.read(t.in, IO_CHUNK);
+      if (avail <= 0) break;
+      pos = 0;
+    }
+    const int c = t.in[pos++];
+    ++bytes_in;
+    const uint32_t key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
+    int i = (c << HASH_SHIFT) ^ ent;
+    uint32_t e = t.slot[i];
+    if (e != 0 && (e >> MAX_BITS) == key) {
+      ent = static_cast<int>(e & (MAX_CODES - 1));
+      continue;
+    }
+    if (e != 0) {
+      const int step = i == 0 ? 1 : HSIZE - i;
+      bool found = false;
+      do {
+        i -= step;
+        if (i < 0) i += HSIZE;
+        e = t.slot[i];
+        if (e != 0 && (e >> MAX_BITS) == key) {
+          found = true;
+          break;
+        }
+        // A slot holding key 0 ends the probe as an empty one does, and is then reused.
+      } while (e != 0 && (e >> MAX_BITS) != 0);
+      if (found) {
+        ent = static_cast<int>(e & (MAX_CODES - 1));
+        continue;
+      }
+    }
+    w.output(ent, next_code, clear_flag);
+    ent = c;
+    if (next_code < MAX_CODES) {
+      t.slot[i] = key << MAX_BITS | static_cast<uint32_t>(next_code);
+      ++next_code;
+    } else if (static_cast<int32_t>(bytes_in) >= static_cast<int32_t>(next_check)) {
+      next_check = bytes_in + CHECK_GAP;
+      const int32_t in_count = static_cast<int32_t>(bytes_in);
+      int32_t new_ratio;
+      if (in_count > 0x7FFFFF) {
+        const int32_t d = w.out_count / 256;
+        new_ratio = d == 0 ? 0x7FFFFFFF : in_count / d;
+      } else {
+        new_ratio = in_count * 256 / w.out_count;
+      }
+      if (new_ratio > ratio) {
+        ratio = new_ratio;
+      } else {
+        ratio = 0;
+        std::memset(t.slot, 0, sizeof t.slot);
+        next_code = FIRST;
+        clear_flag = true;
+        w.output(CLEAR, next_code, clear_flag);
+      }
+    }
+  }
+  w.output(ent, next_code, clear_flag);
+  w.flush();
+}
+
+template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out) {
+  using namespace lzw_detail;
+  if (in.get_byte() != MAGIC_1 || in.get_byte() != MAGIC_2) return {LzwStatus::not_compressed, 0};
+  const int flags = in.get_byte();
+  if (flags < 0) return {LzwStatus::not_compressed, 0};
+  const int max_bits = flags & BITS_MASK;
+  if (max_bits > MAX_BITS) return {LzwStatus::too_many_bits, max_bits};
+  const bool block_mode = (flags & BLOCK_MODE) != 0;
+  const int max_code = 1 << max_bits;  // codes below it get table entries
+
+  ExpandTables& t = expand_tables;
+  for (int c = 0; c < 256; ++c) {
+    t.suffix[c] = t.first[c] = static_cast<uint8_t>(c);
+    t.length[c] = 1;
+  }
+
+  // The largest code of a width, reached after the width grows; at the stream's maximum width
+  // every code is allowed.
+  auto limit_of = [&](int bits) { return bits == max_bits ? max_code : (1 << bits) - 1; };
+
+  // Input: codes come in groups of `width` bytes; a group is left at a width change or a CLEAR.
+  long in_fill = 0, in_pos = 0;
+  bool in_end = false;
+  const uint8_t* group = t.in;
+  long group_bits = 0, bit_pos = 0;
+  int width = INIT_BITS;
+  int width_limit = (1 << INIT_BITS) - 1;
+  uint64_t mask = (1u << INIT_BITS) - 1;
+  bool clear_flag = false;
+  int next_code = block_mode ? FIRST : CLEAR;
+
+  // Output: expanded bytes collect in t.out; after a flush the last OUT_HISTORY bytes stay, so that
+  // strings written recently can be copied from there. base = stream position of t.out[0].
+  uint8_t* const ob = t.out;
+  long n = 0;
+  uint64_t base = 0;
+  auto write_out = [&]() {
+    const long done = base == 0 ? 0 : OUT_HISTORY;  // bytes already given to the sink
+    if (n > done) out.write(ob + done, n - done);
+  };
+  auto flush_out = [&]() {
+    if (n <= OUT_HISTORY + IO_CHUNK) return;
+    write_out();
+    std::memmove(ob, ob + n - OUT_HISTORY, OUT_HISTORY);
+    base += static_cast<uint64_t>(n - OUT_HISTORY);
+    n = OUT_HISTORY;
+  };
+  auto finish = [&](LzwStatus status) -> LzwResult {
+    write_out();
+    return {status, max_bits};
+  };
+
+  // Reads the next code into `code`; false when the input has no further code.
+  auto next_group = [&]() -> bool {
+    if (next_code > width_limit) width_limit = limit_of(++width);
+    if (clear_flag) {
+      width = INIT_BITS;
+      width_limit = (1 << INIT_BITS) - 1;
+      clear_flag = false;
+    }
+    mask = (uint64_t{1} << width) - 1;
+    if (in_fill - in_pos < width && !in_end) {
+      in_fill -= in_pos;
+      std::memmove(t.in, t.in + in_pos, static_cast<size_t>(in_fill));
+      in_pos = 0;
+      while (in_fill < IO_CHUNK) {
+        const long got = in.read(t.in + in_fill, IO_CHUNK - in_fill);
+        if (got <= 0) {
+          in_end = true;
+          break;
+        }
+        in_fill += got;
+      }
+      std::memset(t.in + in_fill, 0, SLACK);
+    }
+    const long bytes = in_fill - in_pos < width ? in_fill - in_pos : width;
+    if (bytes <= 0) return false;
+    group = t.in + in_pos;
+    in_pos += bytes;
+    group_bits = 8 * bytes - (width - 1);
+    bit_pos = 0;
+    return true;
+  };
+  auto read_code = [&](int& code) -> bool {
+    while (clear_flag || bit_pos >= group_bits || next_code > width_limit) {
+      if (!next_group()) return false;
+      if (bit_pos < group_bits) break;
+    }
+    code = static_cast<int>((load64(group + (bit_pos >> 3)) >> (bit_pos & 7)) & mask);
+    bit_pos += width;
+    return true;
+  };
+
+  int code;
+  if (!read_code(code)) return finish(LzwStatus::ok);
+  if (code >= 256) return finish(LzwStatus::corrupt);
+  ob[n] = static_cast<uint8_t>(code);
+  int prev_code = code;
+  uint64_t prev_where = 0;  // stream position of the previous string
+  n = 1;
+
+  while (read_code(code)) {
+    if (block_mode && code == CLEAR) {
+      clear_flag = true;
+      next_code = CLEAR;
+      if (!read_code(code)) break;
+      // After a CLEAR only a literal can follow; anything else would define a string by itself.
+      if (code >= 256) return finish(LzwStatus::corrupt);
+    }
+    flush_out();
+    const uint64_t here = base + static_cast<uint64_t>(n);
+    uint8_t* dst = ob + n;
+    int len;
+    uint8_t first_byte;
+    if (code < 256) {
+      *dst = static_cast<uint8_t>(code);
+      len = 1;
+      first_byte = static_cast<uint8_t>(code);
+    } else {
+      int src_code = code;
+      int tail = 0;  // KwKwK: the previous string and its own first byte
+      if (code >= next_code) {
+        if (code > next_code || next_code >= max_code) return finish(LzwStatus::corrupt);
+        src_code = prev_code;
+        tail = 1;
+      }
+      const int src_len = t.length[src_code];
+      len = src_len + tail;
+      first_byte = t.first[src_code];
+      const uint64_t from = src_code == prev_code ? prev_where : t.where[src_code];
+      if (from >= base) {
+        const uint8_t* src = ob + (from - base);
+        copy16(dst, src);
+        for (int i = 16; i < src_len; i += 16) copy16(dst + i, src + i);
+      } else {
+        uint8_t* p = dst + src_len - 1;
+        int c = src_code;
+        while (c >= 256) {
+          *p-- = t.suffix[c];
+          c = t.prefix[c];
+        }
+        *p = static_cast<uint8_t>(c);
+      }
+      if (tail) dst[src_len] = first_byte;
+    }
+    if (next_code < max_code) {
+      t.prefix[next_code] = static_cast<uint16_t>(prev_code);
+      t.suffix[next_code] = first_byte;
+      t.first[next_code] = t.first[prev_code];
+      t.length[next_code] = static_cast<uint16_t>(t.length[prev_code] + 1);
+      t.where[next_code] = prev_where;
+      ++next_code;
+    }
+    prev_code = code;
+    prev_where = here;
+    n += len;
+  }
+  return finish(LzwStatus::ok);
+}
