@@ -163,5 +163,6 @@ CommandNames parse_command_line(int argc, char** argv) {
   int i = 3;
   for (; i < argc && argv[i][0] == '-'; ++i) read_option_argument(argv[i], temp_dir);
   build_temp_file(temp_dir);
+  if ((s.command == 'c' || s.command == 'a') && i == argc) show_usage();  // nothing to store
   return {argc - i, argv + i};
 }
