@@ -10,5 +10,9 @@ namespace pc {
 uint16_t bios_read_key();               // 00h: waits; scan code << 8 | character code
 bool bios_key_ready(uint16_t& key);     // 01h: true and the waiting key (left in the buffer)
 void keyboard_flush();                  // empties the keyboard buffer
+void keyboard_poll();                   // takes what the terminal sent (keys, mouse) without waiting
+
+// Esc alone is told from an escape sequence by a pause of QVR_ESC_DELAY milliseconds (25 unless
+// set) after it.
 
 }  // namespace pc

@@ -19,7 +19,8 @@ struct SharedState {
   int8_t inserted[26];                            // per drive A..Z: medium index, or the two values above
   uint32_t key_script_pos;                        // bytes of the key script consumed by the run
   int32_t fullscreen_owner;                       // pid of the full-screen program, 0 when none
-  uint32_t reserved[15];
+  int32_t terminal_drawer;                        // pid of the process that drew the terminal last
+  uint32_t reserved[14];
 };
 
 // The run's shared state; created (all zero but `inserted`, set to MEDIUM_FROM_MAP) on first use.

@@ -3,6 +3,7 @@
 // lines and shows the emulated screen only while a popup is open. Without a terminal everything
 // still runs and popup text is also written to standard error as plain lines.
 #pragma once
+#include <cstddef>
 
 namespace pc {
 
@@ -21,5 +22,19 @@ void screen_update();
 
 // Popup text as a plain line on standard error when there is no terminal.
 void popup_text(const char* text);
+
+// Around a child process (spawn and wait): the terminal is brought up to date and mouse reporting
+// switched off before, and after it the terminal is taken back and redrawn whole.
+void terminal_child_begin();
+void terminal_child_end();
+// Before exec: the terminal is restored as at the end of the program.
+void terminal_stop();
+
+// For the keyboard, the mouse, the console and the speaker.
+int terminal_fd();                       // the controlling terminal, -1 without one
+void terminal_write(const char* bytes, size_t length);
+bool console_on_screen(int fd);          // console output to fd is drawn on the emulated screen
+void terminal_key_wait(bool waiting);    // Ctrl-C is a key while waiting, else the interrupt
+void terminal_mouse_reporting(bool on);
 
 }  // namespace pc

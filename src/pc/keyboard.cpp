@@ -1,0 +1,284 @@
+// The BIOS keyboard: keys from the key script or from the terminal, through the key decoder.
+#include "pc/keyboard.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pc/break_key.h"
+#include "pc/drives.h"
+#include "pc/key_codes.h"
+#include "pc/key_decoder.h"
+#include "pc/key_script.h"
+#include "pc/mouse.h"
+#include "pc/shared_state.h"
+#include "pc/terminal.h"
+
+namespace pc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t MAX_STDIN_SCRIPT = 1 << 20;
+constexpr int NO_KEY_YET = -2;  // a pause of the script is running
+constexpr int SCRIPT_END = -1;
+
+void sleep_ms(long ms) {
+  timespec left{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+[[noreturn]] void end_with(const char* message) {
+  screen_update();
+  std::fputs(message, stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+// The key script and where this process stands in it; the position itself is the run's.
+struct Script {
+  std::vector<ScriptItem> items;
+  bool typed = false;     // the next key has been "typed": the next test for a key sees it
+  bool end_seen = false;  // a test for a key found the end already
+  bool pausing = false;
+  Clock::time_point pause_end;
+};
+
+// Keys and partial sequences from the terminal.
+struct TerminalInput {
+  std::deque<uint16_t> keys;
+  std::vector<uint8_t> pending;
+  Clock::time_point last_read;
+  int esc_delay_ms = 25;
+};
+
+enum class Source { script, terminal };
+
+Script& script() {
+  static Script s;
+  return s;
+}
+
+TerminalInput& input() {
+  static TerminalInput in;
+  return in;
+}
+
+std::string read_standard_input() {
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(0, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > MAX_STDIN_SCRIPT) end_with("qvr: the key script on standard input is longer than 1 MiB\n");
+  }
+  return text;
+}
+
+Source decide_source() {
+  const char* keys = std::getenv("QVR_KEYS");
+  std::string text;
+  if (keys) {
+    text = keys;
+  } else if (terminal_fd() >= 0) {
+    if (const char* d = std::getenv("QVR_ESC_DELAY")) {
+      char* end = nullptr;
+      long ms = std::strtol(d, &end, 10);
+      if (end != d && *end == '\0' && ms >= 0 && ms <= 5000) input().esc_delay_ms = static_cast<int>(ms);
+    }
+    return Source::terminal;
+  } else {
+    // Without a terminal the keys are standard input; the programs this one starts share the
+    // script (and the position in it) through the environment.
+    text = read_standard_input();
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+    setenv("QVR_KEYS", text.c_str(), 1);
+  }
+  std::string error;
+  if (!parse_key_script(text, script().items, error)) end_with(("qvr: " + error + "\n").c_str());
+  return Source::script;
+}
+
+Source source() {
+  static Source s = decide_source();
+  return s;
+}
+
+// Runs the script's commands and pauses up to its next key: the index of that key, SCRIPT_END, or
+// (when not blocking) NO_KEY_YET while a pause lasts.
+int script_next(bool blocking) {
+  Script& s = script();
+  uint32_t& pos = shared_state().key_script_pos;
+  for (;;) {
+    auto it = std::lower_bound(s.items.begin(), s.items.end(), pos,
+                               [](const ScriptItem& item, uint32_t p) { return item.start < p; });
+    if (it == s.items.end()) return SCRIPT_END;
+    const ScriptItem& item = *it;
+    switch (item.kind) {
+      case ScriptItem::key:
+        return static_cast<int>(it - s.items.begin());
+      case ScriptItem::wait:
+        if (!s.pausing) {
+          s.pausing = true;
+          s.pause_end = Clock::now() + std::chrono::milliseconds(item.ms);
+        }
+        if (Clock::now() < s.pause_end) {
+          if (!blocking) return NO_KEY_YET;
+          screen_update();
+          sleep_ms(std::chrono::duration_cast<std::chrono::milliseconds>(s.pause_end - Clock::now()).count() + 1);
+          continue;
+        }
+        s.pausing = false;
+        break;
+      case ScriptItem::next:
+        next_media();
+        break;
+      case ScriptItem::insert:
+        insert_medium(item.drive, item.medium);
+        break;
+      case ScriptItem::eject:
+        insert_medium(item.drive, -1);
+        break;
+    }
+    pos = static_cast<uint32_t>(item.start + item.length);
+  }
+}
+
+[[noreturn]] void script_ended() { end_with("qvr: the key script has ended while a key is awaited\n"); }
+
+void handle(const InputEvent& e) {
+  if (e.kind == InputEvent::mouse_event) {
+    mouse_report(e.mouse);
+  } else if (e.kind == InputEvent::key_event) {
+    if (e.key == KEY_CTRL_F4) next_media();  // the emulators' disk change, not a key for the program
+    else input().keys.push_back(e.key);
+  }
+}
+
+// Reads what the terminal has sent, waiting up to `timeout_ms` (-1: until something comes) when
+// nothing is there, and decodes it into keys and mouse reports.
+void pump(int timeout_ms) {
+  TerminalInput& in = input();
+  int fd = terminal_fd();
+  if (!in.pending.empty()) {
+    // A partial sequence waits for its rest no longer than the Esc delay.
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - in.last_read).count();
+    long left = std::max<long>(0, in.esc_delay_ms - waited);
+    timeout_ms = timeout_ms < 0 ? static_cast<int>(left) : std::min<int>(timeout_ms, static_cast<int>(left));
+  }
+  pollfd p{fd, POLLIN, 0};
+  int r = poll(&p, 1, timeout_ms);
+  if (r > 0) {
+    uint8_t buf[256];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      in.pending.insert(in.pending.end(), buf, buf + n);
+      in.last_read = Clock::now();
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      end_with("qvr: the terminal has gone while a key is awaited\n");
+    }
+  }
+  bool complete = Clock::now() - in.last_read >= std::chrono::milliseconds(in.esc_delay_ms);
+  while (!in.pending.empty()) {
+    InputEvent e;
+    size_t used = decode_input(in.pending.data(), in.pending.size(), complete, e);
+    if (used == 0) break;
+    in.pending.erase(in.pending.begin(), in.pending.begin() + static_cast<long>(used));
+    handle(e);
+  }
+}
+
+// Ctrl-C and Ctrl-Break go to the reader, and are a break too where a handler is installed.
+uint16_t deliver(uint16_t key) {
+  if ((key == KEY_CTRL_C || key == KEY_CTRL_BREAK) && break_handler_installed()) {
+    raise_break();
+    poll_break();
+  }
+  return key;
+}
+
+}  // namespace
+
+uint16_t bios_read_key() {
+  if (source() == Source::script) {
+    screen_update();
+    poll_break();
+    int i = script_next(true);
+    if (i == SCRIPT_END) script_ended();
+    Script& s = script();
+    const ScriptItem& item = s.items[static_cast<size_t>(i)];
+    shared_state().key_script_pos = static_cast<uint32_t>(item.start + item.length);
+    s.typed = false;
+    s.end_seen = false;
+    return deliver(item.code);
+  }
+  TerminalInput& in = input();
+  terminal_key_wait(true);
+  while (in.keys.empty()) {
+    screen_update();
+    poll_break();
+    pump(-1);
+  }
+  terminal_key_wait(false);
+  uint16_t key = in.keys.front();
+  in.keys.pop_front();
+  return deliver(key);
+}
+
+bool bios_key_ready(uint16_t& key) {
+  screen_update();
+  poll_break();
+  if (source() == Source::script) {
+    Script& s = script();
+    int i = script_next(false);
+    if (i == NO_KEY_YET) {
+      sleep_ms(1);
+      return false;
+    }
+    if (i == SCRIPT_END) {
+      // One test at the end is a look; testing again is waiting for a key.
+      if (s.end_seen) script_ended();
+      s.end_seen = true;
+      return false;
+    }
+    s.end_seen = false;
+    if (!s.typed) {
+      // The script types its next key when the program finds the buffer empty, so that emptying
+      // the buffer before a prompt does not swallow the script.
+      s.typed = true;
+      return false;
+    }
+    key = s.items[static_cast<size_t>(i)].code;
+    return true;
+  }
+  TerminalInput& in = input();
+  pump(0);
+  if (in.keys.empty()) pump(5);  // a program that polls for keys does not spin the processor
+  if (in.keys.empty()) return false;
+  key = in.keys.front();
+  return true;
+}
+
+void keyboard_flush() {
+  if (source() != Source::terminal) return;
+  pump(0);
+  input().keys.clear();
+}
+
+void keyboard_poll() {
+  if (source() == Source::terminal) pump(0);
+}
+
+}  // namespace pc
