@@ -15,6 +15,7 @@ enum DosError : int {
   DOS_ACCESS_DENIED = 5,
   DOS_INVALID_HANDLE = 6,
   DOS_INSUFFICIENT_MEMORY = 8,
+  DOS_INVALID_FORMAT = 11,  // a program file that the host cannot run
   DOS_INVALID_ACCESS = 12,
   DOS_INVALID_DRIVE = 15,
   DOS_CURRENT_DIRECTORY = 16,  // removing the current directory

@@ -14,6 +14,8 @@ struct Drive {
   bool mapped = false;
   bool removable = false;
   uint32_t capacity = 0;              // removable: the disk size in bytes (360K = 368640, ...)
+  uint32_t clusters = 0;              // removable: clusters of an empty disk
+  uint16_t sectors_per_cluster = 0;   // removable: of 512 bytes each
   std::string root;                   // fixed: the host directory of the root
   std::vector<std::string> media;     // removable: host directories, one per disk
   int initially_inserted = 0;         // index into media, -1 for none
@@ -26,12 +28,20 @@ struct DriveMap {
 // Parses the QVR_DRIVES syntax; false with a message for a malformed map.
 bool parse_drive_map(const std::string& text, DriveMap& map, std::string& error);
 
+// The map in the QVR_DRIVES syntax with absolute directories, as a child process is given it.
+std::string format_drive_map(const DriveMap& map);
+
 // The run's map (parsed once from QVR_DRIVES; a malformed map ends the program with a message).
 const DriveMap& drive_map();
 
-// Removable media: the index of the inserted medium (-1 for none), inserting one (-1 ejects), and
-// the emulators' Ctrl-F4 convention: every removable drive with media goes on to its next medium,
-// after the last one the first again.
+// Replaces the run's map (tests, and programs that build a map themselves); the current drive and
+// directories start again as at program start.
+void use_drive_map(const DriveMap& map);
+
+// Removable media: the index of the inserted medium (-1 for none), inserting one (0-based index;
+// -1 ejects; an index the drive does not have changes nothing), and the emulators' Ctrl-F4
+// convention: every removable drive with media goes on to its next medium, after the last one the
+// first again (an empty drive gets its first).
 int medium_inserted(int drive);
 void insert_medium(int drive, int index);
 void next_media();

@@ -1,0 +1,113 @@
+// File attributes: read-only on the host's permission bits, the others in user.DOSATTRIB.
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc/break_key.h"
+#include "pc/dos.h"
+#include "pc/host_attributes.h"
+#include "pc/host_paths.h"
+
+namespace pc {
+namespace {
+
+constexpr const char* XATTR_NAME = "user.DOSATTRIB";
+constexpr uint16_t KEPT_BITS = ATTR_READ_ONLY | ATTR_HIDDEN | ATTR_SYSTEM | ATTR_ARCHIVE;
+constexpr uint16_t XATTR_BITS = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_ARCHIVE;
+
+// The bits of a stored value "0x%x" (a terminator from other writers is allowed); false when
+// there is none or it has another form.
+bool parse_value(const char* value, ssize_t length, uint16_t& bits) {
+  if (length < 3 || length > 15 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return false;
+  char text[16] = {};
+  for (ssize_t i = 0; i < length; ++i) text[i] = value[i];
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text + 2, &end, 16);
+  if (end == text + 2 || *end != '\0') return false;
+  bits = static_cast<uint16_t>(v & XATTR_BITS);
+  return true;
+}
+
+uint16_t missing_value(bool directory) { return directory ? 0 : ATTR_ARCHIVE; }
+
+int format_value(uint16_t attributes, char (&text)[16]) {
+  return std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attributes & KEPT_BITS));
+}
+
+}  // namespace
+
+uint16_t host_attributes(const std::string& host, const struct stat& st) {
+  bool directory = S_ISDIR(st.st_mode);
+  char value[16];
+  ssize_t n = getxattr(host.c_str(), XATTR_NAME, value, sizeof value);
+  uint16_t bits = 0;
+  if (n < 0 || !parse_value(value, n, bits)) bits = missing_value(directory);
+  if (directory) bits |= ATTR_DIRECTORY;
+  if (!(st.st_mode & S_IWUSR)) bits |= ATTR_READ_ONLY;
+  return bits;
+}
+
+bool store_attribute_bits(int fd, uint16_t attributes) {
+  char text[16];
+  int n = format_value(attributes, text);
+  return fsetxattr(fd, XATTR_NAME, text, static_cast<size_t>(n), 0) == 0;
+}
+
+bool store_attribute_bits(const std::string& host, uint16_t attributes) {
+  char text[16];
+  int n = format_value(attributes, text);
+  return setxattr(host.c_str(), XATTR_NAME, text, static_cast<size_t>(n), 0) == 0;
+}
+
+void mark_archive(int fd) {
+  char value[16];
+  ssize_t n = fgetxattr(fd, XATTR_NAME, value, sizeof value);
+  uint16_t bits = 0;
+  if (n < 0 || !parse_value(value, n, bits) || (bits & ATTR_ARCHIVE)) return;  // reads as set already
+  struct stat st {};
+  if (fstat(fd, &st) == 0) store_attribute_bits(fd, bits | ATTR_ARCHIVE | (st.st_mode & S_IWUSR ? 0 : ATTR_READ_ONLY));
+}
+
+int dos_get_attributes(const char* path, uint16_t& attributes) {
+  poll_break();
+  HostPath p;
+  if (int rc = locate(path, p)) return rc;
+  if (p.is_device) {
+    attributes = 0;
+    return DOS_OK;
+  }
+  struct stat st {};
+  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  attributes = host_attributes(p.host, st);
+  return DOS_OK;
+}
+
+int dos_set_attributes(const char* path, uint16_t attributes) {
+  poll_break();
+  HostPath p;
+  if (int rc = locate(path, p)) return rc;
+  if (p.is_device) return DOS_ACCESS_DENIED;
+  struct stat st {};
+  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  bool directory = S_ISDIR(st.st_mode);
+  // A directory entry's own directory bit may come along (as stored in archives); nothing else
+  // outside the four kept bits can be set.
+  uint16_t extra = attributes & ~KEPT_BITS & ~(directory ? ATTR_DIRECTORY : 0);
+  if (extra) return DOS_ACCESS_DENIED;
+  mode_t final_mode = attributes & ATTR_READ_ONLY ? st.st_mode & ~mode_t{0222} : st.st_mode | S_IWUSR;
+  // The extended attribute needs write permission: make the entry writable while it is stored.
+  if (!(st.st_mode & S_IWUSR) && chmod(p.host.c_str(), st.st_mode | S_IWUSR) != 0) return DOS_ACCESS_DENIED;
+  bool kept = store_attribute_bits(p.host, attributes);
+  int error = errno;
+  if (chmod(p.host.c_str(), final_mode & 07777) != 0) return DOS_ACCESS_DENIED;
+  if (!kept) {
+    bool unsupported = error == ENOTSUP;
+    // Without extended attributes only what reads back as the default is kept.
+    if (!unsupported || (attributes & XATTR_BITS) != missing_value(directory)) return DOS_ACCESS_DENIED;
+  }
+  return DOS_OK;
+}
+
+}  // namespace pc

@@ -1,0 +1,183 @@
+// The current drive and directories of this process. At start they come from QVR_CURDIR (set by
+// a parent for its child), else from the host working directory when it lies inside a mapped
+// drive, else they are the root of C: (or of the first mapped drive when C: is not mapped).
+#include "pc/current_dir.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "pc/break_key.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
+#include "pc/host_paths.h"
+
+namespace pc {
+namespace {
+
+// Separates the drives in QVR_CURDIR: '*' never appears in a directory that DOS can make current.
+constexpr char CURDIR_SEPARATOR = '*';
+constexpr size_t MAX_DIR_LENGTH = 63;  // DOS keeps 64 bytes with the terminator
+
+struct CurrentDirs {
+  bool initialised = false;
+  int drive = 2;
+  std::vector<std::string> parts[26];
+  int medium[26] = {};  // the medium a removable drive's directory was set on
+};
+
+std::string dos_form(const std::vector<std::string>& parts) {
+  std::string s;
+  for (const std::string& p : parts) {
+    if (!s.empty()) s += '\\';
+    s += p;
+  }
+  return s;
+}
+
+void set_from_host_cwd(CurrentDirs& c) {
+  std::error_code ec;
+  std::filesystem::path cwd = std::filesystem::canonical(std::filesystem::current_path(ec), ec);
+  if (ec) return;
+  size_t best_length = 0;
+  int best = -1;
+  std::filesystem::path best_root;
+  for (int d = 0; d < 26; ++d) {
+    std::string root = drive_root(d);
+    if (root.empty()) continue;
+    std::filesystem::path real = std::filesystem::canonical(root, ec);
+    if (ec) continue;
+    std::filesystem::path rel = cwd.lexically_relative(real);
+    if (rel.empty() || *rel.begin() == "..") continue;
+    size_t length = real.native().size();
+    if (best < 0 || length > best_length) {
+      best = d;
+      best_length = length;
+      best_root = real;
+    }
+  }
+  if (best < 0) return;
+  c.drive = best;
+  std::vector<std::string> parts;
+  for (const auto& p : cwd.lexically_relative(best_root))
+    if (p != ".") parts.push_back(p.string());
+  if (dos_form(parts).size() <= MAX_DIR_LENGTH) c.parts[best] = parts;
+  c.medium[best] = medium_inserted(best);
+}
+
+// Applies QVR_CURDIR: entries "L:\DIR\SUB" separated by '*', the first naming the current drive.
+// Entries that name no existing directory are left out.
+bool set_from_environment(const char* value) {
+  bool first = true, current_set = false;
+  std::string text = value;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find(CURDIR_SEPARATOR, pos);
+    if (end == std::string::npos) end = text.size();
+    std::string entry = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (entry.size() < 3 || entry[1] != ':' || entry[2] != '\\') {
+      first = false;
+      continue;
+    }
+    if (dos_chdir(entry.c_str()) == DOS_OK && first) {
+      dos_set_current_drive(std::toupper(static_cast<unsigned char>(entry[0])) - 'A');
+      current_set = true;
+    }
+    first = false;
+  }
+  return current_set;
+}
+
+CurrentDirs& dirs() {
+  static CurrentDirs c;
+  if (!c.initialised) {
+    c.initialised = true;  // set first: the steps below call back into this module
+    const DriveMap& map = drive_map();
+    c.drive = -1;
+    for (int d = 0; d < 26 && c.drive < 0; ++d)
+      if (map.drives[d].mapped) c.drive = d;
+    if (map.drives[2].mapped) c.drive = 2;
+    for (int d = 0; d < 26; ++d) c.medium[d] = medium_inserted(d);
+    const char* env = std::getenv("QVR_CURDIR");
+    if (!env || !set_from_environment(env)) set_from_host_cwd(c);
+  }
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::string> current_dir_parts(int drive) {
+  CurrentDirs& c = dirs();
+  if (drive < 0 || drive >= 26) return {};
+  if (drive_map().drives[drive].removable && medium_inserted(drive) != c.medium[drive]) {
+    c.parts[drive].clear();
+    c.medium[drive] = medium_inserted(drive);
+  }
+  return c.parts[drive];
+}
+
+void set_current_dir_parts(int drive, std::vector<std::string> parts) {
+  CurrentDirs& c = dirs();
+  c.parts[drive] = std::move(parts);
+  c.medium[drive] = medium_inserted(drive);
+}
+
+int current_drive_index() { return dirs().drive; }
+
+std::string current_dirs_for_child() {
+  CurrentDirs& c = dirs();
+  std::string text;
+  auto add = [&](int d) {
+    if (!text.empty()) text += CURDIR_SEPARATOR;
+    text += static_cast<char>('A' + d);
+    text += ":\\" + dos_form(current_dir_parts(d));
+  };
+  add(c.drive);
+  for (int d = 0; d < 26; ++d)
+    if (d != c.drive && drive_map().drives[d].mapped && !current_dir_parts(d).empty()) add(d);
+  return text;
+}
+
+void reset_current_dirs() {
+  CurrentDirs& c = dirs();
+  c = CurrentDirs{};
+  dirs();
+}
+
+int dos_chdir(const char* path) {
+  poll_break();
+  HostPath p;
+  int rc = locate(path, p);
+  if (rc != DOS_OK) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+  struct stat st {};
+  if (p.is_device || !p.exists || stat(p.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+  if (dos_form(p.parts).size() > MAX_DIR_LENGTH) return DOS_PATH_NOT_FOUND;
+  set_current_dir_parts(p.drive, p.parts);
+  return DOS_OK;
+}
+
+int dos_get_current_dir(int drive, char* buffer) {
+  poll_break();
+  int d = drive == 0 ? current_drive_index() : drive - 1;
+  if (d < 0 || d >= 26 || !drive_map().drives[d].mapped) return DOS_INVALID_DRIVE;
+  std::string s = dos_form(current_dir_parts(d));
+  if (s.size() > MAX_DIR_LENGTH) return DOS_PATH_NOT_FOUND;
+  std::memcpy(buffer, s.c_str(), s.size() + 1);
+  return DOS_OK;
+}
+
+int dos_get_current_drive() {
+  poll_break();
+  return current_drive_index();
+}
+
+int dos_set_current_drive(int drive) {
+  poll_break();
+  if (drive >= 0 && drive < 26 && drive_map().drives[drive].mapped) dirs().drive = drive;
+  return 26;
+}
+
+}  // namespace pc

@@ -1,0 +1,213 @@
+// The drive map: parsing QVR_DRIVES, writing it back for a child, and the run's map.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "pc/console.h"
+#include "pc/current_dir.h"
+#include "pc/drives.h"
+
+namespace pc {
+namespace {
+
+struct DiskSize {
+  const char* name;
+  uint32_t capacity, clusters;
+  uint16_t sectors_per_cluster;
+};
+
+// The DOS formats of the floppy sizes: what an empty disk offers in whole clusters.
+constexpr DiskSize DISK_SIZES[] = {
+    {"360K", 368640, 354, 2},
+    {"720K", 737280, 713, 2},
+    {"1.2M", 1228800, 2371, 1},
+    {"1.44M", 1474560, 2847, 1},
+};
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool parse_number(std::string_view text, uint64_t limit, uint64_t& value) {
+  if (text.empty() || text.size() > 12) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value <= limit;
+}
+
+// A size token: one of the floppy sizes or a byte count (512-byte clusters).
+bool parse_size(std::string_view text, Drive& d) {
+  for (const DiskSize& s : DISK_SIZES) {
+    if (equal_ignoring_case(text, s.name)) {
+      d.capacity = s.capacity;
+      d.clusters = s.clusters;
+      d.sectors_per_cluster = s.sectors_per_cluster;
+      return true;
+    }
+  }
+  uint64_t bytes = 0;
+  if (!parse_number(text, 0x7fffffff, bytes) || bytes < 512) return false;
+  d.capacity = static_cast<uint32_t>(bytes);
+  d.clusters = static_cast<uint32_t>(bytes / 512);
+  d.sectors_per_cluster = 1;
+  return true;
+}
+
+std::string absolute_dir(std::string_view dir) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(dir), ec);
+  if (ec) p = std::filesystem::path(dir);
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// "SIZE[@N]:DIR1,DIR2,...": false when the value does not have this form (a fixed directory).
+bool parse_removable(std::string_view value, Drive& d, std::string& error) {
+  size_t colon = value.find(':');
+  if (colon == std::string_view::npos) return false;
+  std::string_view head = value.substr(0, colon);
+  std::string_view size = head, medium;
+  bool has_medium = false;
+  if (size_t at = head.find('@'); at != std::string_view::npos) {
+    size = head.substr(0, at);
+    medium = head.substr(at + 1);
+    has_medium = true;
+  }
+  if (!parse_size(size, d)) return false;
+  uint64_t n = 1;
+  if (has_medium && !parse_number(medium, 255, n)) {
+    error = "the medium number after '@' must be a number";
+    return true;
+  }
+  std::string_view list = value.substr(colon + 1);
+  while (!list.empty()) {
+    size_t comma = list.find(',');
+    std::string_view dir = list.substr(0, comma);
+    if (!dir.empty()) d.media.push_back(absolute_dir(dir));
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  if (d.media.size() > 127) {
+    error = "a drive holds at most 127 media";
+  } else if (n > d.media.size()) {
+    error = "medium " + std::to_string(n) + " is not in the drive's list";
+  } else {
+    d.removable = true;
+    d.initially_inserted = static_cast<int>(n) - 1;
+  }
+  return true;
+}
+
+std::string size_token(const Drive& d) {
+  for (const DiskSize& s : DISK_SIZES)
+    if (d.capacity == s.capacity && d.clusters == s.clusters && d.sectors_per_cluster == s.sectors_per_cluster)
+      return s.name;
+  return std::to_string(d.capacity);
+}
+
+DriveMap default_map() {
+  DriveMap map;
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  Drive& c = map.drives['C' - 'A'];
+  c.mapped = true;
+  c.root = ec ? std::string("/") : cwd;
+  return map;
+}
+
+DriveMap& run_map() {
+  static DriveMap map = [] {
+    const char* text = std::getenv("QVR_DRIVES");
+    if (!text || !*text) return default_map();
+    DriveMap parsed;
+    std::string error;
+    if (!parse_drive_map(text, parsed, error)) {
+      err_printf("qvr: QVR_DRIVES: %s\n", error.c_str());
+      flush_all();
+      std::exit(1);
+    }
+    return parsed;
+  }();
+  return map;
+}
+
+}  // namespace
+
+bool parse_drive_map(const std::string& text, DriveMap& map, std::string& error) {
+  map = DriveMap{};
+  bool any = false;
+  std::string_view rest = text;
+  while (true) {
+    size_t semi = rest.find(';');
+    std::string_view entry = rest.substr(0, semi);
+    if (!entry.empty()) {
+      std::string where = "entry \"" + std::string(entry) + "\": ";
+      if (entry.size() < 3 || entry[1] != '=' || !std::isalpha(static_cast<unsigned char>(entry[0]))) {
+        error = where + "the form is LETTER=DIRECTORY or LETTER=SIZE:DIRECTORIES";
+        return false;
+      }
+      int letter = std::toupper(static_cast<unsigned char>(entry[0])) - 'A';
+      Drive& d = map.drives[letter];
+      if (d.mapped) {
+        error = where + "drive " + std::string(1, static_cast<char>('A' + letter)) + ": is mapped twice";
+        return false;
+      }
+      std::string_view value = entry.substr(2);
+      std::string problem;
+      if (!parse_removable(value, d, problem)) d.root = absolute_dir(value);
+      if (!problem.empty()) {
+        error = where + problem;
+        return false;
+      }
+      d.mapped = true;
+      any = true;
+    }
+    if (semi == std::string_view::npos) break;
+    rest.remove_prefix(semi + 1);
+  }
+  if (!any) {
+    error = "no drive is mapped";
+    return false;
+  }
+  return true;
+}
+
+std::string format_drive_map(const DriveMap& map) {
+  std::string text;
+  for (int i = 0; i < 26; ++i) {
+    const Drive& d = map.drives[i];
+    if (!d.mapped) continue;
+    if (!text.empty()) text += ';';
+    text += static_cast<char>('A' + i);
+    text += '=';
+    if (!d.removable) {
+      text += d.root;
+      continue;
+    }
+    text += size_token(d) + "@" + std::to_string(d.initially_inserted + 1) + ":";
+    for (size_t m = 0; m < d.media.size(); ++m) {
+      if (m) text += ',';
+      text += d.media[m];
+    }
+  }
+  return text;
+}
+
+const DriveMap& drive_map() { return run_map(); }
+
+void use_drive_map(const DriveMap& map) {
+  run_map() = map;
+  reset_current_dirs();
+}
+
+}  // namespace pc

@@ -1,0 +1,264 @@
+// DOS file handles: create, open, read, write, seek and close. Handles 0 to 2 are standard
+// input, output and error; the others are host descriptors in this process's table. A write
+// on a removable disk stores only what the disk's free clusters hold and reports the count.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "pc/break_key.h"
+#include "pc/console.h"
+#include "pc/disk_geometry.h"
+#include "pc/dos.h"
+#include "pc/file_handles.h"
+#include "pc/host_attributes.h"
+#include "pc/host_errors.h"
+#include "pc/host_paths.h"
+
+namespace pc {
+namespace {
+
+constexpr int MAX_HANDLES = 255;
+
+enum class Kind { closed, host, standard_input, standard_output, standard_error, nul, con };
+
+struct OpenFile {
+  Kind kind = Kind::closed;
+  int fd = -1;
+  bool readable = false, writable = false;
+  bool archive_marked = false;    // the archive bit was set since the handle was opened
+  const Drive* removable = nullptr;  // the removable drive the file lies on
+  std::string medium_root;        // its medium when the file was opened
+};
+
+class HandleTable {
+ public:
+  HandleTable() {
+    files_[HANDLE_STDIN] = {Kind::standard_input, 0, true, false};
+    files_[HANDLE_STDOUT] = {Kind::standard_output, 1, false, true};
+    files_[HANDLE_STDERR] = {Kind::standard_error, 2, false, true};
+  }
+  ~HandleTable() {
+    for (OpenFile& f : files_)
+      if (f.kind == Kind::host) ::close(f.fd);
+  }
+  HandleTable(const HandleTable&) = delete;
+  HandleTable& operator=(const HandleTable&) = delete;
+
+  OpenFile* get(int handle) {
+    if (handle < 0 || handle >= MAX_HANDLES || files_[handle].kind == Kind::closed) return nullptr;
+    return &files_[handle];
+  }
+  // The lowest free handle for the file, as DOS gives them; the descriptor is closed when the
+  // table is full.
+  int add(OpenFile f, int& handle) {
+    for (int h = 0; h < MAX_HANDLES; ++h) {
+      if (files_[h].kind == Kind::closed) {
+        files_[h] = std::move(f);
+        handle = h;
+        return DOS_OK;
+      }
+    }
+    if (f.kind == Kind::host) ::close(f.fd);
+    return DOS_TOO_MANY_OPEN_FILES;
+  }
+  void remove(int handle) {
+    OpenFile& f = files_[handle];
+    if (f.kind == Kind::host) ::close(f.fd);
+    f = OpenFile{};
+  }
+
+ private:
+  OpenFile files_[MAX_HANDLES];
+};
+
+HandleTable& table() {
+  static HandleTable t;
+  return t;
+}
+
+int open_device(const HostPath& p, int& handle) {
+  if (p.device == "NUL") return table().add({Kind::nul, -1, true, true}, handle);
+  if (p.device == "CON") return table().add({Kind::con, -1, true, true}, handle);
+  return DOS_ACCESS_DENIED;  // no printer or serial port is attached
+}
+
+int add_host_file(int fd, const HostPath& p, bool readable, bool writable, bool archive_marked, int& handle) {
+  OpenFile f{Kind::host, fd, readable, writable, archive_marked};
+  const Drive& d = drive_map().drives[p.drive];
+  if (d.removable) {
+    f.removable = &d;
+    f.medium_root = p.root;
+  }
+  return table().add(std::move(f), handle);
+}
+
+// Reads until count bytes or the end, retrying interrupted reads.
+int read_all(int fd, char* buffer, uint32_t count, uint32_t& done) {
+  while (done < count) {
+    ssize_t n = ::read(fd, buffer + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done ? DOS_OK : dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+    if (fd == 0) break;  // the console gives what has been typed
+  }
+  return DOS_OK;
+}
+
+// Writes count bytes; a full host disk ends the write with the bytes stored so far.
+int write_all(int fd, const char* buffer, uint32_t count, uint32_t& done) {
+  while (done < count) {
+    ssize_t n = ::write(fd, buffer + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) break;
+    if (n < 0) return done ? DOS_OK : dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return DOS_OK;
+}
+
+int write_host(OpenFile& f, const char* buffer, uint32_t count, uint32_t& done) {
+  if (!f.writable) return DOS_ACCESS_DENIED;
+  off_t pos = lseek(f.fd, 0, SEEK_CUR);
+  struct stat st {};
+  if (pos < 0 || fstat(f.fd, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  uint64_t start = static_cast<uint64_t>(pos), size = static_cast<uint64_t>(st.st_size);
+  uint64_t end = start + count;
+  if (f.removable && end > size) {
+    uint64_t limit = size_limit(*f.removable, f.medium_root, size);
+    if (end > limit) {
+      if (count == 0) return DOS_OK;  // the disk cannot hold the longer file
+      count = limit > start ? static_cast<uint32_t>(limit - start) : 0;
+    }
+  }
+  int rc = DOS_OK;
+  if (count == 0) {
+    // A write of no bytes sets the file's end at the position, as in DOS.
+    if (ftruncate(f.fd, pos) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  } else {
+    rc = write_all(f.fd, buffer, count, done);
+  }
+  if (rc == DOS_OK && !f.archive_marked) {
+    mark_archive(f.fd);
+    f.archive_marked = true;
+  }
+  return rc;
+}
+
+}  // namespace
+
+int host_descriptor(int handle, int& fd) {
+  OpenFile* f = table().get(handle);
+  if (!f) return DOS_INVALID_HANDLE;
+  fd = f->fd;
+  return DOS_OK;
+}
+
+int dos_create(const char* path, uint16_t attributes, int& handle) {
+  poll_break();
+  if (attributes & (ATTR_VOLUME | ATTR_DIRECTORY)) return DOS_ACCESS_DENIED;
+  HostPath p;
+  if (int rc = locate(path, p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+  if (p.is_device) return open_device(p, handle);
+  int flags = O_RDWR | O_CLOEXEC;
+  if (p.exists) {
+    struct stat st {};
+    if (stat(p.host.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
+    flags |= O_TRUNC;
+  } else {
+    flags |= O_CREAT | O_EXCL;
+  }
+  int fd = ::open(p.host.c_str(), flags, 0666);
+  if (fd < 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  if (attributes & ATTR_READ_ONLY) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07555);
+  }
+  store_attribute_bits(fd, attributes | ATTR_ARCHIVE);  // without extended attributes it reads as set
+  return add_host_file(fd, p, true, true, true, handle);
+}
+
+int dos_open(const char* path, int mode, int& handle) {
+  poll_break();
+  int access = mode & 7;  // the sharing and inheritance bits above are accepted and not needed
+  if (access > OPEN_READ_WRITE || mode < 0 || mode > 0xff) return DOS_INVALID_ACCESS;
+  HostPath p;
+  if (int rc = locate(path, p)) return rc;
+  if (p.is_device) return open_device(p, handle);
+  struct stat st {};
+  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  if (S_ISDIR(st.st_mode)) return DOS_ACCESS_DENIED;
+  bool writes = access != OPEN_READ;
+  if (writes && !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
+  int flags = (access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR) | O_CLOEXEC;
+  int fd = ::open(p.host.c_str(), flags);
+  if (fd < 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
+  return add_host_file(fd, p, access != OPEN_WRITE, writes, false, handle);
+}
+
+int dos_close(int handle) {
+  poll_break();
+  if (!table().get(handle)) return DOS_INVALID_HANDLE;
+  table().remove(handle);
+  return DOS_OK;
+}
+
+int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done) {
+  poll_break();
+  done = 0;
+  OpenFile* f = table().get(handle);
+  if (!f) return DOS_INVALID_HANDLE;
+  switch (f->kind) {
+    case Kind::nul: return DOS_OK;
+    case Kind::con:
+    case Kind::standard_input: return read_all(0, static_cast<char*>(buffer), count, done);
+    case Kind::host:
+      if (!f->readable) return DOS_ACCESS_DENIED;
+      return read_all(f->fd, static_cast<char*>(buffer), count, done);
+    default: return DOS_ACCESS_DENIED;
+  }
+}
+
+int dos_write(int handle, const void* buffer, uint32_t count, uint32_t& done) {
+  poll_break();
+  done = 0;
+  OpenFile* f = table().get(handle);
+  if (!f) return DOS_INVALID_HANDLE;
+  const char* bytes = static_cast<const char*>(buffer);
+  switch (f->kind) {
+    case Kind::nul: break;
+    case Kind::standard_error: err_write(bytes, count); break;
+    case Kind::host: return write_host(*f, bytes, count, done);
+    default: out_write(bytes, count); break;  // standard input and output and CON: the console
+  }
+  done = count;
+  return DOS_OK;
+}
+
+int dos_seek(int handle, int32_t offset, int from, int32_t& position) {
+  poll_break();
+  OpenFile* f = table().get(handle);
+  if (!f) return DOS_INVALID_HANDLE;
+  if (from < SEEK_FROM_START || from > SEEK_FROM_END) return DOS_INVALID_FUNCTION;
+  if (f->kind != Kind::host) {
+    position = 0;  // devices have no position
+    return DOS_OK;
+  }
+  int64_t base = 0;
+  if (from == SEEK_FROM_CURRENT) {
+    base = lseek(f->fd, 0, SEEK_CUR);
+  } else if (from == SEEK_FROM_END) {
+    struct stat st {};
+    base = fstat(f->fd, &st) == 0 ? st.st_size : -1;
+  }
+  if (base < 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  int64_t target = base + offset;
+  if (target < 0 || target > INT32_MAX) return DOS_INVALID_FUNCTION;
+  if (lseek(f->fd, target, SEEK_SET) < 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  position = static_cast<int32_t>(target);
+  return DOS_OK;
+}
+
+}  // namespace pc

@@ -1,0 +1,74 @@
+// File dates and times: DOS's packed local date and time on the host's modification time.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+#include "pc/break_key.h"
+#include "pc/dos.h"
+#include "pc/file_handles.h"
+#include "pc/host_errors.h"
+
+namespace pc {
+namespace {
+
+time_t packed_to_time(uint16_t date, uint16_t time) {
+  struct tm t {};
+  t.tm_year = (date >> 9) + 80;
+  t.tm_mon = ((date >> 5) & 15) - 1;
+  t.tm_mday = date & 31;
+  t.tm_hour = time >> 11;
+  t.tm_min = (time >> 5) & 63;
+  t.tm_sec = (time & 31) * 2;
+  t.tm_isdst = -1;
+  return mktime(&t);
+}
+
+void time_to_packed(time_t seconds, uint16_t& date, uint16_t& time) {
+  struct tm t {};
+  localtime_r(&seconds, &t);
+  if (t.tm_year < 80) {  // DOS dates begin in 1980
+    date = (1 << 5) | 1;
+    time = 0;
+    return;
+  }
+  if (t.tm_year > 80 + 127) {
+    date = (127 << 9) | (12 << 5) | 31;
+    time = (23 << 11) | (59 << 5) | 29;
+    return;
+  }
+  date = static_cast<uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  time = static_cast<uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+}  // namespace
+
+int32_t dos_time_to_calendar(uint16_t date, uint16_t time) {
+  time_t t = packed_to_time(date, time);
+  return t > INT32_MAX ? INT32_MAX : static_cast<int32_t>(t);
+}
+
+void calendar_to_dos_time(int32_t seconds, uint16_t& date, uint16_t& time) { time_to_packed(seconds, date, time); }
+
+int dos_get_file_time(int handle, uint16_t& date, uint16_t& time) {
+  poll_break();
+  int fd = -1;
+  if (int rc = host_descriptor(handle, fd)) return rc;
+  struct stat st {};
+  time_t when = fd >= 0 && fstat(fd, &st) == 0 ? st.st_mtime : std::time(nullptr);
+  time_to_packed(when, date, time);
+  return DOS_OK;
+}
+
+int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
+  poll_break();
+  int fd = -1;
+  if (int rc = host_descriptor(handle, fd)) return rc;
+  if (fd < 0) return DOS_OK;  // a device keeps no time
+  struct timespec times[2] = {{0, UTIME_OMIT}, {packed_to_time(date, time), 0}};
+  if (futimens(fd, times) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  return DOS_OK;
+}
+
+}  // namespace pc

@@ -1,0 +1,195 @@
+// Find first and next. A search takes its directory's matching entries at find first, sorted by
+// name without regard to case (so runs are reproducible), with "." and ".." first in a
+// sub-directory as DOS gives them; find next hands them out one by one.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "pc/break_key.h"
+#include "pc/dos.h"
+#include "pc/host_attributes.h"
+#include "pc/host_paths.h"
+
+namespace pc {
+namespace {
+
+// Searches that programs leave unfinished are dropped, oldest first, beyond this many.
+constexpr size_t MAX_SEARCHES = 256;
+
+struct Search {
+  std::vector<DosFind> entries;
+  size_t next = 0;
+  uint64_t last_used = 0;
+};
+
+struct Searches {
+  std::map<int, Search> open;
+  int next_id = 1;
+  uint64_t clock = 0;
+};
+
+Searches& searches() {
+  static Searches s;
+  return s;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// One field (name or extension): '*' matches any run of characters, '?' one character or none at
+// the field's end.
+bool field_match(const char* p, const char* s) {
+  for (; *p; ++p) {
+    if (*p == '*') {
+      while (p[1] == '*') ++p;
+      for (;; ++s) {
+        if (field_match(p + 1, s)) return true;
+        if (!*s) return false;
+      }
+    }
+    if (*p == '?') {
+      if (*s) ++s;
+      continue;
+    }
+    if (lower(*p) != lower(*s)) return false;
+    ++s;
+  }
+  return *s == '\0';
+}
+
+void split_name(const std::string& name, std::string& base, std::string& ext) {
+  size_t dot = name.rfind('.');
+  if (name == "." || name == ".." || dot == std::string::npos) {
+    base = name;
+    ext.clear();
+  } else {
+    base = name.substr(0, dot);
+    ext = name.substr(dot + 1);
+  }
+}
+
+// DOS wildcards: name and extension are matched apart; "*" and "*.*" match every name, with or
+// without a dot; a pattern without a dot matches names without an extension.
+bool wildcard_match(const std::string& pattern, const std::string& name) {
+  if (pattern == "*" || pattern == "*.*") return true;
+  std::string pb, pe, nb, ne;
+  split_name(pattern, pb, pe);
+  split_name(name, nb, ne);
+  return field_match(pb.c_str(), nb.c_str()) && field_match(pe.c_str(), ne.c_str());
+}
+
+bool selected(uint16_t attributes, uint16_t mask) {
+  if ((attributes & ATTR_DIRECTORY) && !(mask & ATTR_DIRECTORY)) return false;
+  if ((attributes & ATTR_HIDDEN) && !(mask & ATTR_HIDDEN)) return false;
+  if ((attributes & ATTR_SYSTEM) && !(mask & ATTR_SYSTEM)) return false;
+  return true;
+}
+
+DosFind entry_of(const std::string& name, const std::string& host, const struct stat& st) {
+  DosFind f{};
+  f.attributes = static_cast<uint8_t>(host_attributes(host, st));
+  f.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xffffffff ? 0xffffffffu : static_cast<uint32_t>(st.st_size);
+  calendar_to_dos_time(static_cast<int32_t>(st.st_mtime), f.date, f.time);
+  size_t n = std::min(name.size(), sizeof f.name - 1);
+  std::memcpy(f.name, name.data(), n);
+  f.name[n] = '\0';
+  return f;
+}
+
+std::vector<DosFind> matching_entries(const HostPath& dir, const std::string& pattern, uint16_t mask) {
+  std::vector<DosFind> found, dots;
+  for (const std::string& name : directory_names(dir.host)) {
+    if (!wildcard_match(pattern, name)) continue;
+    std::string host = dir.host + "/" + name;
+    struct stat st {};
+    if (lstat(host.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode) && !inside_root(host, dir.root)) continue;  // not followed out of the drive
+    if (stat(host.c_str(), &st) != 0) continue;
+    DosFind f = entry_of(name, host, st);
+    if (selected(f.attributes, mask)) found.push_back(f);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const DosFind& a, const DosFind& b) { return name_before(a.name, b.name); });
+  if (!dir.parts.empty() && (mask & ATTR_DIRECTORY)) {
+    std::string parent = dir.host.substr(0, dir.host.rfind('/'));
+    for (const auto& [name, host] : {std::pair<std::string, std::string>{".", dir.host}, {"..", parent}}) {
+      struct stat st {};
+      if (wildcard_match(pattern, name) && stat(host.c_str(), &st) == 0) dots.push_back(entry_of(name, host, st));
+    }
+  }
+  found.insert(found.begin(), dots.begin(), dots.end());
+  return found;
+}
+
+}  // namespace
+
+int dos_find_first(const char* pattern, uint16_t mask, DosFind& found) {
+  poll_break();
+  found.search = 0;
+  std::string text = pattern ? pattern : "";
+  size_t cut = text.find_last_of("\\/");
+  std::string dir_part, name_part;
+  if (cut != std::string::npos) {
+    dir_part = text.substr(0, cut + 1);
+    name_part = text.substr(cut + 1);
+  } else if (text.size() >= 2 && text[1] == ':') {
+    dir_part = text.substr(0, 2);
+    name_part = text.substr(2);
+  } else {
+    dir_part = ".";
+    name_part = text;
+  }
+  HostPath dir;
+  if (int rc = locate(dir_part.c_str(), dir)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+  struct stat st {};
+  if (dir.is_device || !dir.exists || stat(dir.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return DOS_PATH_NOT_FOUND;
+  // A search for the volume label alone finds nothing: host directories have none.
+  if (name_part.empty() || mask == ATTR_VOLUME) return DOS_NO_MORE_FILES;
+  std::vector<DosFind> entries = matching_entries(dir, name_part, mask);
+  if (entries.empty()) return DOS_NO_MORE_FILES;
+  found = entries.front();
+  found.search = 0;
+  if (entries.size() == 1) return DOS_OK;
+  Searches& s = searches();
+  if (s.open.size() >= MAX_SEARCHES) {
+    auto oldest = std::min_element(s.open.begin(), s.open.end(), [](const auto& a, const auto& b) {
+      return a.second.last_used < b.second.last_used;
+    });
+    s.open.erase(oldest);
+  }
+  int id = s.next_id++;
+  if (s.next_id <= 0) s.next_id = 1;
+  s.open[id] = Search{std::move(entries), 1, ++s.clock};
+  found.search = id;
+  return DOS_OK;
+}
+
+int dos_find_next(DosFind& found) {
+  poll_break();
+  Searches& s = searches();
+  auto it = s.open.find(found.search);
+  if (found.search == 0 || it == s.open.end()) {
+    found.search = 0;
+    return DOS_NO_MORE_FILES;
+  }
+  Search& search = it->second;
+  int id = found.search;
+  found = search.entries[search.next++];
+  found.search = id;
+  search.last_used = ++s.clock;
+  if (search.next == search.entries.size()) {
+    s.open.erase(it);
+    found.search = 0;
+  }
+  return DOS_OK;
+}
+
+void dos_find_close(DosFind& found) {
+  if (found.search) searches().open.erase(found.search);
+  found.search = 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,61 @@
+// The removable drives' inserted media, kept in the run's shared state, and the drives' roots.
+#include <sys/stat.h>
+
+#include "pc/drives.h"
+#include "pc/shared_state.h"
+
+namespace pc {
+namespace {
+
+const Drive* removable_drive(int drive) {
+  if (drive < 0 || drive >= 26) return nullptr;
+  const Drive& d = drive_map().drives[drive];
+  return d.mapped && d.removable ? &d : nullptr;
+}
+
+}  // namespace
+
+int medium_inserted(int drive) {
+  const Drive* d = removable_drive(drive);
+  if (!d) return -1;
+  int v = shared_state().inserted[drive];
+  if (v == MEDIUM_FROM_MAP) v = d->initially_inserted;
+  return v >= 0 && v < static_cast<int>(d->media.size()) ? v : -1;
+}
+
+void insert_medium(int drive, int index) {
+  const Drive* d = removable_drive(drive);
+  if (!d || index < -1 || index >= static_cast<int>(d->media.size())) return;
+  shared_state().inserted[drive] = static_cast<int8_t>(index);
+}
+
+void next_media() {
+  for (int drive = 0; drive < 26; ++drive) {
+    const Drive* d = removable_drive(drive);
+    if (!d || d->media.empty()) continue;
+    int next = (medium_inserted(drive) + 1) % static_cast<int>(d->media.size());
+    shared_state().inserted[drive] = static_cast<int8_t>(next);
+  }
+}
+
+std::string drive_root(int drive) {
+  if (drive < 0 || drive >= 26) return {};
+  const Drive& d = drive_map().drives[drive];
+  if (!d.mapped) return {};
+  if (!d.removable) return d.root;
+  int m = medium_inserted(drive);
+  return m < 0 ? std::string() : d.media[static_cast<size_t>(m)];
+}
+
+bool drive_ready(int drive) {
+  std::string root = drive_root(drive);
+  struct stat st {};
+  return !root.empty() && stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int bios_disk_verify(int unit) {
+  if (unit != 0 && unit != 1) return 0x80;
+  return drive_ready(unit) ? 0 : 0x80;
+}
+
+}  // namespace pc

@@ -1,0 +1,198 @@
+// Starting programs: spawn and wait, and exec in place. The child gets the drive map (always
+// written out in full, so that its C: is the parent's), the current drive and directories
+// (QVR_CURDIR), the run's shared state (QVR_PC_SHM, whose descriptor stays open across exec) and
+// the host working directory of its current DOS directory.
+#include "pc/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pc/break_key.h"
+#include "pc/console.h"
+#include "pc/current_dir.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
+#include "pc/host_paths.h"
+#include "pc/shared_state.h"
+#include "pc/terminal.h"
+
+extern char** environ;
+
+namespace pc {
+namespace {
+
+void (*exec_hook)() = nullptr;
+
+// Moves to the child's working directory. Failing that, the program still starts: its DOS
+// directory travels in QVR_CURDIR.
+void enter_directory(const std::string& dir) { [[maybe_unused]] int moved = chdir(dir.c_str()); }
+
+bool dos_program_name(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot);
+  return same_name(ext, ".exe") || same_name(ext, ".com");
+}
+
+bool host_executable(const std::string& host) {
+  char magic[4] = {};
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ssize_t n = ::read(fd, magic, sizeof magic);
+  ::close(fd);
+  return (n == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0) || (n >= 2 && magic[0] == '#' && magic[1] == '!');
+}
+
+// The host file of a program named by a DOS path, made executable when DOS would run it.
+int program_file(const char* program, std::string& host) {
+  HostPath p;
+  int rc = locate(program, p);
+  if (rc == DOS_OK && !p.exists && !p.parts.empty() && p.parts.back().find('.') == std::string::npos) {
+    for (const char* ext : {".com", ".exe"}) {
+      HostPath q;
+      if (locate((std::string(program) + ext).c_str(), q) == DOS_OK && q.exists) {
+        p = q;
+        break;
+      }
+    }
+  }
+  if (rc != DOS_OK) return rc;
+  if (p.is_device || !p.exists) return DOS_FILE_NOT_FOUND;
+  struct stat st {};
+  if (stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
+  if (!host_executable(p.host)) return DOS_INVALID_FORMAT;
+  if (!(st.st_mode & S_IXUSR)) {
+    if (!dos_program_name(p.parts.back())) return DOS_ACCESS_DENIED;
+    mode_t mode = st.st_mode | S_IXUSR | (st.st_mode & S_IRGRP ? S_IXGRP : 0) | (st.st_mode & S_IROTH ? S_IXOTH : 0);
+    if (chmod(p.host.c_str(), mode & 07777) != 0) return DOS_ACCESS_DENIED;
+  }
+  host = p.host;
+  return DOS_OK;
+}
+
+int dos_error_of_exec(int error) {
+  switch (error) {
+    case ENOENT: return DOS_FILE_NOT_FOUND;
+    case ENOEXEC: return DOS_INVALID_FORMAT;
+    case ENOMEM:
+    case E2BIG: return DOS_INSUFFICIENT_MEMORY;
+    default: return DOS_ACCESS_DENIED;
+  }
+}
+
+// Everything a child is started with, prepared before the fork.
+struct ChildStart {
+  std::string program;
+  std::vector<std::string> arg_strings, env_strings;
+  std::vector<char*> argv, envp;
+  std::string cwd;
+
+  ChildStart(std::string host, const char* const args[]) : program(std::move(host)) {
+    if (args)
+      for (const char* const* a = args; *a; ++a) arg_strings.emplace_back(*a);
+    if (arg_strings.empty()) arg_strings.push_back(program);
+    shared_state();  // the run's shared memory exists, and QVR_PC_SHM names it
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "QVR_DRIVES=", 11) != 0 && std::strncmp(*e, "QVR_CURDIR=", 11) != 0) env_strings.emplace_back(*e);
+    env_strings.push_back("QVR_DRIVES=" + format_drive_map(drive_map()));
+    env_strings.push_back("QVR_CURDIR=" + current_dirs_for_child());
+    for (auto& s : arg_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (auto& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    HostPath here;
+    cwd = locate(".", here) == DOS_OK && here.exists ? here.host : drive_root(current_drive_index());
+  }
+};
+
+// Ignores the interrupt signal while a child runs (the child gets Ctrl-C), as a DOS parent does
+// not see the child's breaks.
+class InterruptsToChild {
+ public:
+  InterruptsToChild() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &saved_);
+  }
+  ~InterruptsToChild() { sigaction(SIGINT, &saved_, nullptr); }
+  InterruptsToChild(const InterruptsToChild&) = delete;
+  InterruptsToChild& operator=(const InterruptsToChild&) = delete;
+  bool ignored_before() const { return saved_.sa_handler == SIG_IGN; }
+
+ private:
+  struct sigaction saved_ {};
+};
+
+}  // namespace
+
+void set_exec_hook(void (*before_exec)()) { exec_hook = before_exec; }
+
+int spawn_wait(const char* program, const char* const argv[], int& exit_status) {
+  poll_break();
+  std::string host;
+  if (int rc = program_file(program, host)) return rc;
+  ChildStart start(host, argv);
+  flush_all();
+  screen_update();
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return DOS_INSUFFICIENT_MEMORY;
+  InterruptsToChild interrupts;
+  pid_t pid = fork();
+  if (pid < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return DOS_INSUFFICIENT_MEMORY;
+  }
+  if (pid == 0) {
+    signal(SIGINT, interrupts.ignored_before() ? SIG_IGN : SIG_DFL);
+    enter_directory(start.cwd);
+    execve(start.program.c_str(), start.argv.data(), start.envp.data());
+    int error = errno;
+    ssize_t ignored = ::write(report[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+  ::close(report[1]);
+  int error = 0;
+  ssize_t n;
+  do n = ::read(report[0], &error, sizeof error);
+  while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (n == static_cast<ssize_t>(sizeof error)) return dos_error_of_exec(error);
+  exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return DOS_OK;
+}
+
+int exec_program(const char* program, const char* const argv[]) {
+  poll_break();
+  std::string host;
+  if (int rc = program_file(program, host)) return rc;
+  ChildStart start(host, argv);
+  flush_all();
+  screen_update();
+  int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (exec_hook) exec_hook();
+  enter_directory(start.cwd);
+  execve(start.program.c_str(), start.argv.data(), start.envp.data());
+  int error = errno;
+  if (here >= 0) {
+    [[maybe_unused]] int back = fchdir(here);  // DOS paths do not depend on it
+    ::close(here);
+  }
+  return dos_error_of_exec(error);
+}
+
+}  // namespace pc
