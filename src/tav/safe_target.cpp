@@ -26,13 +26,15 @@ int current_dir_depth() {
   return depth;
 }
 
-// The host path with every existing link resolved; empty when the DOS path cannot be resolved.
-std::string host_real_path(const std::string& dos_path) {
+// The host path of a DOS path with every link on it resolved: 0, or the PC's error (DOS_ACCESS_DENIED
+// for a last component that is a link leading out of the drive).
+int host_real_path(const std::string& dos_path, std::string& real) {
   std::string host;
-  if (pc::resolve_path(dos_path.c_str(), host) != 0) return "";
+  int status = pc::resolve_path(dos_path.c_str(), host);
+  if (status != 0) return status;
   std::error_code error;
-  std::filesystem::path real = std::filesystem::weakly_canonical(host, error);
-  return error ? "" : real.string();
+  real = std::filesystem::weakly_canonical(host, error).string();
+  return error ? pc::DOS_PATH_NOT_FOUND : 0;
 }
 
 bool lies_within(const std::string& path, const std::string& bound) {
@@ -40,17 +42,18 @@ bool lies_within(const std::string& path, const std::string& bound) {
   return path.size() == bound.size() || bound.back() == '/' || path[bound.size()] == '/';
 }
 
-// Every prefix of the path that exists on the host must lie within the bound once its links are
-// followed; the parts that do not exist yet are made by the restore itself.
+// Every prefix of the path that exists must lie within the bound once its links are followed;
+// the parts that do not exist yet are made by the restore itself.
 bool links_stay_within(const char* path, bool within_current_dir) {
-  std::string bound = host_real_path(within_current_dir ? "." : "\\");
-  if (bound.empty()) return false;
+  std::string bound;
+  if (host_real_path(within_current_dir ? "." : "\\", bound) != 0) return false;
   std::string_view name(path);
-  for (size_t end = 0; end <= name.size(); ++end) {
+  for (size_t end = 1; end <= name.size(); ++end) {
     if (end < name.size() && !is_separator(name[end])) continue;
-    if (end == 0) continue;
-    std::string real = host_real_path(std::string(name.substr(0, end)));
-    if (real.empty()) break;
+    std::string real;
+    int status = host_real_path(std::string(name.substr(0, end)), real);
+    if (status == pc::DOS_ACCESS_DENIED) return false;
+    if (status != 0) break;
     if (!lies_within(real, bound)) return false;
   }
   return true;
