@@ -127,9 +127,9 @@ void stage_put_byte(uint8_t byte) {
 }
 
 long stage_write(const uint8_t* buffer, long size, long count) {
-  if (!stage.out_enabled) return count;
   long n = size * count;
-  while (n > 0) {
+  // A difference found by a flush on the way stops the collecting at once.
+  while (n > 0 && stage.out_enabled) {
     long room = STAGE_BUF_SIZE - stage.out_fill;
     long part = std::min(n, room);
     std::memcpy(stage.out + stage.out_fill, buffer, static_cast<size_t>(part));

@@ -14,6 +14,12 @@ std::string pattern(size_t n, char seed) {
   return s;
 }
 
+// Standard output without the bells of the disk prompts.
+std::string without_bells(std::string out) {
+  std::erase(out, '\a');
+  return out;
+}
+
 std::string text(size_t n) {
   std::string s;
   while (s.size() < n) s += "line of text that repeats itself\n";
@@ -85,7 +91,7 @@ TEST(RestoreCheck, VerifyCountsEveryKindOfDifference) {
   write_file(pc.c + "/v/same.txt", entries[4].data);
   auto r = pc.qvrload({"v", "a:", "-pkey"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(without_bells(r.out),
             "Verifying /v/longer.txt (3)\n* * * Files different length.  (/v/longer.txt)\n\n"
             "Verifying /v/last.txt (40000)\n* * * Compare error for file /v/last.txt\n\n"
             "Verifying /v/missing.txt (4)\n"
@@ -113,14 +119,14 @@ TEST(RestoreCheck, ListNumbersEntriesByTheDiskOfTheirHeader) {
     auto r = pc.qvrload({"l", "a:"}, "{next}k");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string two = std::to_string(c.disk_of_two);
-    EXPECT_EQ(r.out, "1 - /one (40000)\n" + two + " - /two (10)\n2 - /dd (0)\n2 - /three (3)\n"
+    EXPECT_EQ(without_bells(r.out), "1 - /one (40000)\n" + two + " - /two (10)\n2 - /dd (0)\n2 - /three (3)\n"
                      "\nTotal number of files = 4 (40013 bytes)\n\n");
     EXPECT_NE(r.err.find("Please insert Data Disk number 2\nand press any key\n"), std::string::npos);
 
     auto test = pc.qvrload({"t", "a:", "-q"}, "{next}k");
     EXPECT_EQ(test.status, 0) << test.err;
     auto quiet = pc.qvrload({"l", "a:", "-q"}, "{next}k");
-    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.out, "\a");  // the bell of the prompt for disk 2
   }
 }
 
@@ -140,7 +146,7 @@ TEST(RestoreCheck, InfoTellsTheLastDiskFromTheOthers) {
   for (const auto& c : cases) {
     auto r = pc.qvrload(c.args, c.keys);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(without_bells(r.out), c.out);
   }
   auto prompt = pc.qvrload({"i", "a:", "-w"}, "{next}k");
   EXPECT_NE(prompt.err.find("Please insert Data Disk\n"), std::string::npos) << prompt.err;
