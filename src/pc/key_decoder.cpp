@@ -7,7 +7,8 @@ namespace pc {
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
-constexpr size_t MAX_SEQUENCE = 32;
+constexpr size_t MAX_SEQUENCE = 32;   // longer control sequences are no keys
+constexpr size_t MAX_PENDING = 4096;   // a sequence cut off this long is dropped
 
 uint16_t scan(uint8_t code) { return static_cast<uint16_t>(code << 8); }
 
@@ -158,15 +159,15 @@ size_t decode_csi(const uint8_t* s, size_t n, bool complete, InputEvent& e) {
     return 4;
   }
   size_t i = 2;
-  while (i < n && i < MAX_SEQUENCE && s[i] >= 0x20 && s[i] <= 0x3F) ++i;
-  if (i >= MAX_SEQUENCE) return i;  // too long to be a key
+  while (i < n && s[i] >= 0x20 && s[i] <= 0x3F) ++i;
   if (i == n) {
-    if (!complete) return 0;
+    if (!complete && n < MAX_PENDING) return 0;
     return n;  // cut off: dropped
   }
   uint8_t final = s[i];
   size_t length = i + 1;
   if (final < 0x40 || final > 0x7E) return i;  // not a control sequence: dropped up to the odd byte
+  if (length > MAX_SEQUENCE) return length;    // too long to be a key
   Params p = parse_params(s + 2, i - 2);
   if (!p.valid) return length;
   uint16_t key;

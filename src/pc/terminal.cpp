@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pc/mouse.h"
+#include "pc/process.h"
 #include "pc/screen_writer.h"
 #include "pc/video.h"
 #include "pc/video_memory.h"
@@ -185,6 +186,7 @@ void terminal_start(ScreenMode mode) {
   t.raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   restore_termios = t.saved;
   restore_fd = t.fd;
+  set_exec_hook(terminal_stop);
   install_handlers();
   set_termios(t.raw);
   if (mode == ScreenMode::fullscreen) {
