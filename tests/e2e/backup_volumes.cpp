@@ -124,8 +124,8 @@ TEST_F(BackupVolumes, CompressesOnlyWhatGetsShorter) {
     std::string bytes;
     char compressed;
   } cases[] = {
-      {"f49.txt", text(49), 'N'},
-      {"f50.txt", text(50), 'Y'},
+      {"f49.txt", std::string(49, 'a'), 'N'},
+      {"f50.txt", std::string(50, 'a'), 'Y'},
       {"noise.bin", noise(300), 'N'},
       {"big.txt", text(70000), 'Y'},
   };
