@@ -118,8 +118,10 @@ TEST(CommandLine, AcceptedArgumentVectors) {
     ASSERT_EQ(p.result.status, 0) << p.result.err;
     EXPECT_EQ(p.result.err, c.err);
     for (const auto& [field, value] : c.want) EXPECT_EQ(p.fields[field], value) << field;
-    for (const char* flag : FLAGS)
-      if (!c.want.count(flag)) EXPECT_EQ(p.fields[flag], "0") << flag;
+    for (const char* flag : FLAGS) {
+      if (c.want.count(flag)) continue;
+      EXPECT_EQ(p.fields[flag], "0") << flag;
+    }
     EXPECT_EQ(p.names, c.names);
   }
 }
@@ -190,7 +192,7 @@ TEST(CommandLine, UsageText) {
 }
 
 TEST(CommandLine, InvalidDriveShowsTheErrorPopup) {
-  for (const std::string& arg : {"1", "1:", "", "?:"}) {
+  for (const char* arg : {"1", "1:", "", "?:"}) {
     SCOPED_TRACE(arg);
     Probe p = probe({"x", arg}, {}, "k");
     EXPECT_EQ(p.result.status, 1);

@@ -1,0 +1,104 @@
+// The archiver's popups in a real terminal (tmux): the yes/no prompt of option v, which any key
+// but y and n opens again, and Ctrl-C at a prompt and while busy, which shows the break popup and
+// ends the run with status 1.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+using testsupport::built_program;
+using testsupport::run_program;
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// One program in a detached 80x25 tmux session on a private server.
+class Terminal {
+ public:
+  Terminal(const std::string& program, const std::vector<std::string>& args) {
+    static int sessions = 0;
+    socket_ = "qvr-entry-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    std::string command = "cd " + quote(dir_.path()) + " && env -u QVR_KEYS -u QVR_TERMINAL -u QVR_PC_SHM " +
+                          "QVR_DRIVES=" + quote("C=" + dir_.sub("c") + ";A=360K:" + dir_.sub("a")) + " " +
+                          quote(program);
+    for (const auto& a : args) command += " " + quote(a);
+    command += "; echo $? > " + quote(dir_.path() + "/status") + "; sleep 60";
+    tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", command});
+  }
+  ~Terminal() { tmux({"kill-server"}); }
+
+  void keys(const std::string& key) { tmux({"send-keys", "-t", "0", key}); }
+  std::string screen() { return tmux({"capture-pane", "-p", "-t", "0"}).out; }
+
+  // Polls the screen until it shows the text (the program runs on its own time).
+  bool shows(const std::string& text) {
+    for (int i = 0; i < 400; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  int status() {
+    for (int i = 0; i < 400; ++i) {
+      std::string s = testsupport::file_exists(dir_.path() + "/status")
+                          ? testsupport::read_file(dir_.path() + "/status") : "";
+      if (!s.empty() && s.back() == '\n') return std::stoi(s);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+  const testsupport::TempDir& dir() const { return dir_; }
+
+ private:
+  testsupport::RunResult tmux(std::vector<std::string> args) {
+    args.insert(args.begin(), {"-L", socket_});
+    testsupport::RunOptions options;
+    options.unset = {"TMUX"};
+    options.timeout_seconds = 20;
+    return run_program("/usr/bin/tmux", args, options);
+  }
+
+  testsupport::TempDir dir_;
+  std::string socket_;
+};
+
+TEST(EntryTerminal, OtherKeysThanYAndNOpenThePromptAgain) {
+  Terminal t(built_program("tav_entry_probe"), {"x", "a:", "-v", "one", "two"});
+  ASSERT_TRUE(t.shows("Backup one?")) << t.screen();
+  t.keys("z");
+  t.keys("Enter");
+  t.keys("Y");
+  ASSERT_TRUE(t.shows("Backup two?")) << t.screen();
+  t.keys("N");
+  ASSERT_TRUE(t.shows("end")) << t.screen();
+  EXPECT_EQ(t.status(), 0);
+  std::string s = t.screen();
+  EXPECT_NE(s.find("answer one=yes"), std::string::npos) << s;
+  EXPECT_NE(s.find("answer two=no"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Backup"), std::string::npos) << s;  // the popups are gone
+}
+
+TEST(EntryTerminal, CtrlCShowsTheBreakPopupAndEndsWithStatusOne) {
+  for (const char* name : {"one", "busy"}) {
+    SCOPED_TRACE(name);
+    Terminal t(built_program("tav_entry_probe"), {"x", "a:", "-v", name});
+    ASSERT_TRUE(t.shows(std::string(name) == "busy" ? "busy" : "Backup one?")) << t.screen();
+    t.keys("C-c");
+    ASSERT_TRUE(t.shows("Exiting...")) << t.screen();
+    EXPECT_TRUE(t.shows("Press any key to continue")) << t.screen();
+    t.keys("k");
+    EXPECT_EQ(t.status(), 1);
+  }
+}
+
+}  // namespace
