@@ -25,7 +25,9 @@ std::string quote(const std::string& s) {
 // One program in a detached 80x25 tmux session on a private server.
 class Terminal {
  public:
-  Terminal(const std::string& program, const std::vector<std::string>& args) {
+  Terminal(const std::string& program, const std::vector<std::string>& args,
+           const std::vector<std::string>& files = {}) {
+    for (const auto& name : files) testsupport::write_file(dir_.sub("c") + "/" + name, name + "\n");
     static int sessions = 0;
     socket_ = "qvr-entry-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     std::string command = "cd " + quote(dir_.path()) + " && env -u QVR_KEYS -u QVR_TERMINAL -u QVR_PC_SHM " +
@@ -73,26 +75,27 @@ class Terminal {
 };
 
 TEST(EntryTerminal, OtherKeysThanYAndNOpenThePromptAgain) {
-  Terminal t(built_program("tav_entry_probe"), {"x", "a:", "-v", "one", "two"});
-  ASSERT_TRUE(t.shows("Backup one?")) << t.screen();
+  Terminal t(built_program("qvrload"), {"c", "a:", "-v", "one.txt", "two.txt"}, {"one.txt", "two.txt"});
+  ASSERT_TRUE(t.shows("Backup one.txt?")) << t.screen();
   t.keys("z");
   t.keys("Enter");
   t.keys("Y");
-  ASSERT_TRUE(t.shows("Backup two?")) << t.screen();
+  ASSERT_TRUE(t.shows("Backup two.txt?")) << t.screen();
   t.keys("N");
-  ASSERT_TRUE(t.shows("end")) << t.screen();
-  EXPECT_EQ(t.status(), 0);
+  EXPECT_EQ(t.status(), 0) << t.screen();
   std::string s = t.screen();
-  EXPECT_NE(s.find("answer one=yes"), std::string::npos) << s;
-  EXPECT_NE(s.find("answer two=no"), std::string::npos) << s;
+  EXPECT_NE(s.find("Storing one.txt"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Storing two.txt"), std::string::npos) << s;
   EXPECT_EQ(s.find("Backup"), std::string::npos) << s;  // the popups are gone
 }
 
 TEST(EntryTerminal, CtrlCShowsTheBreakPopupAndEndsWithStatusOne) {
-  for (const char* name : {"one", "busy"}) {
-    SCOPED_TRACE(name);
-    Terminal t(built_program("tav_entry_probe"), {"x", "a:", "-v", name});
-    ASSERT_TRUE(t.shows(std::string(name) == "busy" ? "busy" : "Backup one?")) << t.screen();
+  // At the prompt of a backup, and in a program busy in DOS services.
+  for (bool busy : {false, true}) {
+    SCOPED_TRACE(busy);
+    Terminal t(busy ? built_program("tav_entry_probe") : built_program("qvrload"),
+               {busy ? "x" : "c", "a:", "-v", busy ? "busy" : "one.txt"}, {"one.txt"});
+    ASSERT_TRUE(t.shows(busy ? "busy" : "Backup one.txt?")) << t.screen();
     t.keys("C-c");
     ASSERT_TRUE(t.shows("Exiting...")) << t.screen();
     EXPECT_TRUE(t.shows("Press any key to continue")) << t.screen();
