@@ -1,13 +1,16 @@
 // Demonstration of the PC's screen, keyboard and mouse: draws frames, every colour and code page
 // 437's glyphs, and shows each key and mouse event as the BIOS and the mouse driver report it.
-// "q" ends it. Started as `screen_demo parent PATH`, "c" runs PATH as a child (`screen_demo child`)
-// that draws a framed window over this screen and removes it again.
+// "q" ends it; "d" shows the medium in drive A. Started as `screen_demo parent PATH`, "c" runs PATH
+// as a child (`screen_demo child`) that draws a framed window over this screen and removes it
+// again; `screen_demo break` installs a break handler that reports each break.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "pc/break_key.h"
 #include "pc/console.h"
+#include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/process.h"
@@ -129,6 +132,10 @@ int demo(const char* child_program) {
   for (;;) {
     uint16_t key = next_key(last);
     if ((key & 0xFF) == 'q') return 0;
+    if ((key & 0xFF) == 'd') {
+      log_line("drive A medium " + std::to_string(pc::medium_inserted(0)));
+      continue;
+    }
     if (child_program && (key & 0xFF) == 'c') {
       const char* argv[] = {"screen_demo", "child", nullptr};
       int status = -1;
@@ -164,6 +171,7 @@ int child() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "child") == 0) return child();
+  if (argc > 1 && std::strcmp(argv[1], "break") == 0) pc::set_break_handler([] { log_line("break handler"); });
   if (argc > 2 && std::strcmp(argv[1], "parent") == 0) return demo(argv[2]);
   return demo(nullptr);
 }
