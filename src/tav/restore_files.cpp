@@ -14,16 +14,6 @@ namespace {
 // The temporary file being written, deleted by the end of the process unless it was put in place.
 char temp_path[TARGET_PATH_SIZE + 16] = "";
 
-void delete_pending_temp() {
-  if (!temp_path[0]) return;
-  if (reader.target_fd >= 0) {
-    pc::dos_close(reader.target_fd);
-    reader.target_fd = -1;
-  }
-  pc::dos_delete(temp_path);
-  temp_path[0] = '\0';
-}
-
 // A name that does not exist yet in the directory of reader.target_path.
 bool choose_temp_path() {
   const char* path = reader.target_path;
@@ -45,7 +35,7 @@ bool choose_temp_path() {
 int create_temp() {
   static bool cleanup_registered = false;
   if (!cleanup_registered) {
-    std::atexit(delete_pending_temp);
+    std::atexit(discard_temporary_file);
     cleanup_registered = true;
   }
   if (!choose_temp_path()) return 1;
@@ -75,6 +65,16 @@ int put_in_place() {
 
 }  // namespace
 
+void discard_temporary_file() {
+  if (!temp_path[0]) return;
+  if (reader.target_fd >= 0) {
+    pc::dos_close(reader.target_fd);
+    reader.target_fd = -1;
+  }
+  pc::dos_delete(temp_path);
+  temp_path[0] = '\0';
+}
+
 int create_target() {
   if (create_temp() == 0) return 0;
   return make_dirs_and_create(reader.target_path);
@@ -100,7 +100,7 @@ void finish_file() {
     reader.target_fd = -1;
     if (status != 0) fatal_popup("Error in closing %s", reader.target_path);
     if (put_in_place() != 0) {
-      delete_pending_temp();
+      discard_temporary_file();
       fatal_popup("Can't create %s", reader.target_path);
     }
     if (!run_settings.keep_archive_bit) current_header.attributes &= ~pc::ATTR_ARCHIVE;
