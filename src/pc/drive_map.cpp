@@ -1,6 +1,7 @@
 // The drive map: parsing QVR_DRIVES, writing it back for a child, and the run's map.
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -83,7 +84,11 @@ bool parse_removable(std::string_view value, Drive& d, std::string& error) {
     medium = head.substr(at + 1);
     has_medium = true;
   }
-  if (!parse_size(size, d)) return false;
+  if (!parse_size(size, d)) {
+    bool count = !size.empty() && size.find_first_not_of("0123456789") == std::string_view::npos;
+    if (count) error = "a byte count is at least 512 and below 2 GiB";
+    return count;
+  }
   uint64_t n = 1;
   if (has_medium && !parse_number(medium, 255, n)) {
     error = "the medium number after '@' must be a number";
@@ -97,6 +102,7 @@ bool parse_removable(std::string_view value, Drive& d, std::string& error) {
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
+  if (!has_medium && d.media.empty()) n = 0;
   if (d.media.size() > 127) {
     error = "a drive holds at most 127 media";
   } else if (n > d.media.size()) {

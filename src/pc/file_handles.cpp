@@ -129,8 +129,8 @@ int write_host(OpenFile& f, const char* buffer, uint32_t count, uint32_t& done) 
   if (f.removable && end > size) {
     uint64_t limit = size_limit(*f.removable, f.medium_root, size);
     if (end > limit) {
-      if (count == 0) return DOS_OK;  // the disk cannot hold the longer file
-      count = limit > start ? static_cast<uint32_t>(limit - start) : 0;
+      if (limit <= start) return DOS_OK;  // the disk is full: nothing is stored
+      count = static_cast<uint32_t>(limit - start);
     }
   }
   int rc = DOS_OK;
