@@ -38,26 +38,22 @@ bool same_host_file(const char* a, const char* b) {
          strcasecmp(host_a.c_str(), host_b.c_str()) == 0;
 }
 
-// Keeps the temporary file off the volume: on the archive's removable drive it would take room on
-// the disk being written and go with the disk at a change, so it moves to the root of the first
-// fixed drive (without one, files are stored uncompressed); elsewhere, where it would be the very
-// file of the volume, it takes the name "tav.@@$".
+// Keeps the temporary file off the archive's removable drive, where it would take room on the disk
+// being written and go away with it at a disk change: it moves to the root of the first fixed drive,
+// and without one files are stored uncompressed. (On a fixed drive the command line has already
+// given it a name apart from the volume's.)
 void place_temp_file() {
-  char* temp = run_settings.temp_file;
   int archive_drive = path_drive(run_settings.volume_path);
-  if (path_drive(temp) == archive_drive && drive_is_removable(archive_drive)) {
-    for (int i = 0; i < 26; ++i) {
-      int drive = (i + 2) % 26;  // C: first, A: and B: last
-      const pc::Drive& d = pc::drive_map().drives[drive];
-      if (d.mapped && !d.removable) {
-        std::snprintf(temp, sizeof run_settings.temp_file, "%c:/tav.@@@", 'A' + drive);
-        return;
-      }
+  if (path_drive(run_settings.temp_file) != archive_drive || !drive_is_removable(archive_drive)) return;
+  for (int i = 0; i < 26; ++i) {
+    int drive = (i + 2) % 26;  // C: first, A: and B: last
+    const pc::Drive& d = pc::drive_map().drives[drive];
+    if (d.mapped && !d.removable) {
+      std::snprintf(run_settings.temp_file, sizeof run_settings.temp_file, "%c:/tav.@@@", 'A' + drive);
+      return;
     }
-    run_settings.compress_files = 0;
-    return;
   }
-  if (same_host_file(temp, run_settings.volume_path)) temp[std::strlen(temp) - 1] = '$';
+  run_settings.compress_files = 0;
 }
 
 // The archive never stores itself, whatever form its name takes, nor the temporary file.

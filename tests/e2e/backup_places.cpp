@@ -1,6 +1,7 @@
 // Where a backup puts what it writes: the temporary file never on the volume, and a fixed disk that
 // fills never has its volume overwritten by the next one.
 #include <filesystem>
+#include <set>
 
 #include "e2e/backup_fixture.h"
 
@@ -11,38 +12,49 @@ using testsupport::file_exists;
 
 class BackupPlaces : public BackupFixture {};
 
+using Names = std::set<std::string>;
+
+Names listing(const std::string& dir) {
+  Names names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
 // The default temporary file, tav.@@@ in the current drive's root, would be the volume itself when
-// the archive's drive is current at its root: it goes to C:'s root for a floppy, and takes the name
-// tav.@@$ beside a volume on a fixed drive.
+// the archive's drive is current at its root: for a floppy it goes to C:'s root, and beside a
+// volume on a fixed drive it takes another name. Either way it is gone after the run. (On the floppy
+// it would not even fit: noise grows under LZW.)
 TEST_F(BackupPlaces, TemporaryFileIsNeverTheVolume) {
-  const std::string original = text(60000);
+  const std::string original = text(60000), random = noise(300000);
   struct Case {
     const char* label;
     std::vector<std::string> args;
     bool from_floppy_root;
   } cases[] = {
-      {"floppy drive current", {"c", "a:", "-c", "c:/big.txt"}, true},
-      {"fixed drive", {"c", "c:", "-c", "big.txt"}, false},
+      {"floppy drive current", {"c", "a:", "-c", "c:/big.txt", "c:/noise.bin"}, true},
+      {"fixed drive", {"c", "c:", "-c", "big.txt", "noise.bin"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     put("big.txt", original);
-    RunResult r = run(c.args, "", c.from_floppy_root ? disks[0] : c_dir);
+    put("noise.bin", random);
+    const std::string volume_dir = c.from_floppy_root ? disks[0] : c_dir;
+    RunResult r = run(c.args, "", volume_dir);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string volume = (c.from_floppy_root ? disks[0] : c_dir) + "/tav.@@@";
-    std::vector<Entry> entries = parse(read_volume(volume).stream());
-    ASSERT_EQ(entries.size(), 1u);
+    std::vector<Entry> entries = parse(read_volume(volume_dir + "/tav.@@@").stream());
+    ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].header.compressed, 'Y');
     EXPECT_EQ(expand(entries[0].data), original);
     EXPECT_EQ(entries[0].checksum, sum_of(original));
-    if (c.from_floppy_root) {
-      EXPECT_FALSE(file_exists(c_dir + "/tav.@@@"));
-    }
-    EXPECT_FALSE(file_exists(c_dir + "/tav.@@$"));
-    std::filesystem::remove(volume);
+    EXPECT_EQ(entries[1].header.compressed, 'N');
+    EXPECT_EQ(entries[1].data, random);
+    const Names on_floppy = c.from_floppy_root ? Names{"tav.@@@"} : Names{};
+    const Names on_c = c.from_floppy_root ? Names{"big.txt", "noise.bin"}
+                                          : Names{"big.txt", "noise.bin", "tav.@@@"};
+    EXPECT_EQ(listing(disks[0]), on_floppy);
+    EXPECT_EQ(listing(c_dir), on_c);
+    std::filesystem::remove(volume_dir + "/tav.@@@");
   }
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disks[0]),
-                          std::filesystem::directory_iterator()), 0);
 }
 
 // An archive file on a fixed disk that fills cannot go on under the same name: the run stops with
