@@ -6,6 +6,7 @@
 //   cwd             current drive, directory and its host path
 //   free L          free bytes of drive L       command TEXT    run TEXT in the command processor
 //   exit N          end with status N           spawn PATH ...  run PATH with the remaining arguments
+//   exec PATH ...   become PATH with the remaining arguments
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -69,6 +70,11 @@ int main(int argc, char** argv) {
       int status = -1;
       int rc = pc::spawn_wait(arg, args.data(), status);
       pc::out_printf("spawn %d %d\n", rc, status);
+      break;
+    } else if (cmd == "exec") {
+      std::vector<const char*> args(argv + i + 1, argv + argc);
+      args.push_back(nullptr);
+      pc::out_printf("exec %d\n", pc::exec_program(arg, args.data()));
       break;
     } else {
       pc::err_printf("pc_probe: unknown command %s\n", cmd.c_str());
