@@ -172,6 +172,10 @@ void run_backup(int count, char** names, char command) {
                    run_settings.format_disk ? "formatted" : "erased");
     end_run(1);
   }
+  // The PC's drive state must outlive the handler: made before it is registered, it is destroyed
+  // after it has run.
+  std::string host_temp;
+  pc::resolve_path(run_settings.temp_file, host_temp);
   std::atexit(delete_temp);
   const std::string volume = std::string(run_settings.drive) + run_settings.archive_name;
   std::strncpy(run_settings.volume_path, volume.c_str(), sizeof run_settings.volume_path - 1);
