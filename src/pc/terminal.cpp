@@ -171,10 +171,13 @@ void terminal_start(ScreenMode mode) {
   t.started = true;
   t.mode = mode;
   open_terminal();
+  // The shared memory is mapped before the exit handler is registered, so that it is still
+  // mapped when the handler draws the last frame.
+  pc_memory();
   std::atexit(at_exit);
   if (t.fd < 0) return;
   t.writer.set_depth(colour_depth_from_environment());
-  SharedState& s = pc_memory();
+  SharedState& s = shared_state();
   t.embedded = mode == ScreenMode::popup && s.fullscreen_owner != getpid() && owner_alive(s.fullscreen_owner);
   t.raw = t.saved;
   t.raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);

@@ -140,7 +140,8 @@ int demo(const char* child_program) {
       const char* argv[] = {"screen_demo", "child", nullptr};
       int status = -1;
       int rc = pc::spawn_wait(child_program, argv, status);
-      if (rc != 0 || status != 0) log_line("child failed");
+      if (rc != 0 || status != 0)
+        log_line("child failed: error " + std::to_string(rc) + ", status " + std::to_string(status));
       continue;
     }
     log_key(key);
