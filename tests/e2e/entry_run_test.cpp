@@ -87,4 +87,12 @@ TEST_F(EntryRun, UsageAndRefusals) {
   }
 }
 
+TEST(EntryPopups, NoMemoryForASaveBufferEndsTheRun) {
+  testsupport::RunOptions options;
+  options.env = {{"QVR_TERMINAL", "none"}};
+  RunResult r = testsupport::run_program(testsupport::built_program("tav_popup_no_memory"), {}, options);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "first=1\nInsufficient memory : Windows");
+}
+
 }  // namespace
