@@ -1,6 +1,8 @@
 // Backup sets as they land on disk: volume headers and sizes, the block rhythm, where a full disk
 // cuts the stream, appending, and the stored form of each entry.
+#include <algorithm>
 #include <ctime>
+#include <set>
 
 #include "e2e/backup_fixture.h"
 
@@ -66,7 +68,7 @@ TEST_F(BackupVolumes, TreeSpansThreeDisks) {
             std::string::npos) << r.err;
   EXPECT_NE(r.err.find("About to start backup disk number 3"), std::string::npos);
   EXPECT_NE(r.out.find(" continued.\n"), std::string::npos);
-  EXPECT_NE(r.out.find("\a\a"), std::string::npos);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\a'), 2 * 20) << "ten double bells a prompt";
 
   Volume v[3] = {disk(1), disk(2), disk(3)};
   EXPECT_EQ(v[0].bytes.size(), size_t{362496});  // a whole empty 360K disk
@@ -220,6 +222,42 @@ TEST_F(BackupVolumes, RefusesADiskWithTooLittleRoom) {
   std::vector<Entry> entries = parse(disk(1).stream() + v2.stream());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].data, noise(50000, 6));
+}
+
+// Options f and e prepare every new disk, the first one included: f lets the format program ask
+// for the disk (no key wait and no bells of its own), e empties the disk after the usual prompt.
+TEST_F(BackupVolumes, NewDisksFormattedOrErased) {
+  floppy = "40000";
+  put("big.bin", noise(50000, 8));
+  struct Case {
+    const char* option;
+    const char* keys;
+    const char* prompt;
+    long bells;
+  } cases[] = {
+      {"-f", "{Enter}{next}{Enter}", "\n\nAbout to start backup disk number 2\nDrive a: will be formatted.\n\n\n", 0},
+      {"-e", "{next}x",
+       "\n\nAbout to start backup disk number 2\nAll files in drive a: will be erased.\n"
+       "Strike any key when ready...\n\n", 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    for (const std::string& d : disks) {
+      testsupport::write_file(d + "/old.txt", "old");
+      std::filesystem::create_directories(d + "/sub/deeper");
+      testsupport::write_file(d + "/sub/deeper/old.txt", "old");
+    }
+    RunResult r = run({"c", "a:", c.option, "big.bin"}, c.keys);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(c.prompt), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\a'), c.bells);
+    for (int i = 0; i < 2; ++i) {
+      std::set<std::string> left;
+      for (const auto& e : std::filesystem::directory_iterator(disks[i])) left.insert(e.path().filename());
+      EXPECT_EQ(left, std::set<std::string>{"tav.@@@"}) << disks[i];
+    }
+    EXPECT_EQ(parse(disk(1).stream() + disk(2).stream()).size(), 1u);
+  }
 }
 
 }  // namespace
