@@ -52,7 +52,7 @@ int pop_open(int top, int left, int bottom, int right, int foreground, int backg
     // The cursor goes back here when the last window closes.
     int start = 0, end = 0;
     pc::bios_get_cursor(d.page, d.cursor_row, d.cursor_col, start, end);
-    if (!d.screen_shown) pc::screen_show(true);
+    pc::screen_show(true);
     d.screen_shown = true;
   }
   PopWindow& w = pop_windows[slot];
