@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "tav/block_buffer.h"
+
 // A fresh volume on a removable disk must take its header and one whole buffer, so that the reader's
 // first read after a disk change (15 blocks less the header) and the writer's carry-over after a
 // change both fit; a disk with less free space is refused and asked for again.
-constexpr int32_t MIN_VOLUME_ROOM = 78 + 30811;
+constexpr int32_t MIN_VOLUME_ROOM = DISK_HEADER_SIZE + BLOCK_BUF_SIZE;  // 30,889 bytes
 
 extern int16_t current_disk;  // number of the volume being written; 0 before the first
 
