@@ -28,9 +28,8 @@ class SharedMapping {
     }
     if (!state_) create();
   }
-  ~SharedMapping() {
-    if (state_) munmap(state_, sizeof(SharedState));
-  }
+  // No unmapping: the mapping stays until the process ends, as exit handlers registered in any
+  // order (the terminal's last frame) may still read it after static objects are destroyed.
   SharedMapping(const SharedMapping&) = delete;
   SharedMapping& operator=(const SharedMapping&) = delete;
   SharedState& get() { return *state_; }
