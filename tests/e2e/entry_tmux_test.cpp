@@ -16,12 +16,6 @@ namespace {
 using testsupport::built_program;
 using testsupport::run_program;
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // One program in a detached 80x25 tmux session on a private server.
 class Terminal {
  public:
@@ -30,12 +24,16 @@ class Terminal {
     for (const auto& name : files) testsupport::write_file(dir_.sub("c") + "/" + name, name + "\n");
     static int sessions = 0;
     socket_ = "qvr-entry-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    std::string command = "cd " + quote(dir_.path()) + " && env -u QVR_KEYS -u QVR_TERMINAL -u QVR_PC_SHM " +
-                          "QVR_DRIVES=" + quote("C=" + dir_.sub("c") + ";A=360K:" + dir_.sub("a")) + " " +
-                          quote(program);
-    for (const auto& a : args) command += " " + quote(a);
-    command += "; echo $? > " + quote(dir_.path() + "/status") + "; sleep 60";
-    tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", command});
+    // tmux runs a command of several words without a shell; the one shell here only takes the
+    // directory and the status file as its own arguments and runs the rest as given. It catches
+    // the interrupt of a Ctrl-C, so that it outlives the program and writes its status.
+    std::vector<std::string> command = {
+        "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "--", "/bin/sh", "-c",
+        "trap : INT; cd \"$1\" || exit; status=$2; shift 2; \"$@\"; echo $? > \"$status\"; sleep 60", "sh",
+        dir_.path() + "/c", dir_.path() + "/status", "/usr/bin/env", "-u", "QVR_KEYS", "-u", "QVR_TERMINAL",
+        "-u", "QVR_PC_SHM", "QVR_DRIVES=C=" + dir_.sub("c") + ";A=360K:" + dir_.sub("a"), program};
+    command.insert(command.end(), args.begin(), args.end());
+    tmux(command);
   }
   ~Terminal() { tmux({"kill-server"}); }
 
