@@ -73,24 +73,18 @@ void mark_archive(int fd) {
 int dos_get_attributes(const char* path, uint16_t& attributes) {
   poll_break();
   HostPath p;
-  if (int rc = locate(path, p)) return rc;
-  if (p.is_device) {
-    attributes = 0;
-    return DOS_OK;
-  }
   struct stat st {};
-  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
-  attributes = host_attributes(p.host, st);
+  if (int rc = locate_entry(path, p, st)) return rc;
+  attributes = p.is_device ? 0 : host_attributes(p.host, st);
   return DOS_OK;
 }
 
 int dos_set_attributes(const char* path, uint16_t attributes) {
   poll_break();
   HostPath p;
-  if (int rc = locate(path, p)) return rc;
-  if (p.is_device) return DOS_ACCESS_DENIED;
   struct stat st {};
-  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  if (int rc = locate_entry(path, p, st)) return rc;
+  if (p.is_device) return DOS_ACCESS_DENIED;
   bool directory = S_ISDIR(st.st_mode);
   // A directory entry's own directory bit may come along (as stored in archives); nothing else
   // outside the four kept bits can be set.

@@ -9,6 +9,7 @@
 #include "pc/console.h"
 #include "pc/current_dir.h"
 #include "pc/drives.h"
+#include "pc/host_paths.h"
 
 namespace pc {
 namespace {
@@ -27,14 +28,6 @@ constexpr DiskSize DISK_SIZES[] = {
     {"1.44M", 1474560, 2847, 1},
 };
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 bool parse_number(std::string_view text, uint64_t limit, uint64_t& value) {
   if (text.empty() || text.size() > 12) return false;
   value = 0;
@@ -48,7 +41,7 @@ bool parse_number(std::string_view text, uint64_t limit, uint64_t& value) {
 // A size token: one of the floppy sizes or a byte count (512-byte clusters).
 bool parse_size(std::string_view text, Drive& d) {
   for (const DiskSize& s : DISK_SIZES) {
-    if (equal_ignoring_case(text, s.name)) {
+    if (same_name(std::string(text), s.name)) {
       d.capacity = s.capacity;
       d.clusters = s.clusters;
       d.sectors_per_cluster = s.sectors_per_cluster;

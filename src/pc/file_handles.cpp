@@ -185,10 +185,9 @@ int dos_open(const char* path, int mode, int& handle) {
   int access = mode & 7;  // the sharing and inheritance bits above are accepted and not needed
   if (access > OPEN_READ_WRITE || mode < 0 || mode > 0xff) return DOS_INVALID_ACCESS;
   HostPath p;
-  if (int rc = locate(path, p)) return rc;
-  if (p.is_device) return open_device(p, handle);
   struct stat st {};
-  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  if (int rc = locate_entry(path, p, st)) return rc;
+  if (p.is_device) return open_device(p, handle);
   if (S_ISDIR(st.st_mode)) return DOS_ACCESS_DENIED;
   bool writes = access != OPEN_READ;
   if (writes && !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;

@@ -28,10 +28,9 @@ std::string last_component(const char* path) {
 int dos_delete(const char* path) {
   poll_break();
   HostPath p;
-  if (int rc = locate(path, p)) return rc;
-  if (p.is_device) return DOS_ACCESS_DENIED;
   struct stat st {};
-  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  if (int rc = locate_entry(path, p, st)) return rc;
+  if (p.is_device) return DOS_ACCESS_DENIED;
   if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;  // DOS keeps read-only files
   if (unlink(p.host.c_str()) != 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
   return DOS_OK;
@@ -65,7 +64,8 @@ int dos_rename(const char* from, const char* to) {
 int dos_stat(const char* path, DosStat& out) {
   poll_break();
   HostPath p;
-  if (int rc = locate(path, p)) return rc;
+  struct stat st {};
+  if (int rc = locate_entry(path, p, st)) return rc;
   out = DosStat{};
   out.drive = p.drive;
   if (p.is_device) {
@@ -73,8 +73,6 @@ int dos_stat(const char* path, DosStat& out) {
     calendar_to_dos_time(calendar_time(), out.date, out.time);
     return DOS_OK;
   }
-  struct stat st {};
-  if (!p.exists || stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
   out.attributes = host_attributes(p.host, st);
   out.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xffffffff ? 0xffffffffu : static_cast<uint32_t>(st.st_size);
   calendar_to_dos_time(static_cast<int32_t>(st.st_mtime), out.date, out.time);

@@ -162,6 +162,13 @@ int locate(const char* dos_path, HostPath& out) {
   return DOS_OK;
 }
 
+int locate_entry(const char* dos_path, HostPath& out, struct stat& st) {
+  if (int rc = locate(dos_path, out)) return rc;
+  if (out.is_device) return DOS_OK;
+  if (!out.exists || stat(out.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
+  return DOS_OK;
+}
+
 int resolve_path(const char* dos_path, std::string& host_path) {
   HostPath p;
   int rc = locate(dos_path, p);

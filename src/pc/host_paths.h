@@ -1,6 +1,8 @@
 // DOS paths looked up on the host: drive letter, either separator, any case, '.' and '..' kept
 // inside the drive, and no symbolic link followed out of the drive's root.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@ struct HostPath {
 // the way is missing, or a wildcard in it), DOS_FILE_NOT_FOUND (a wildcard in the last component)
 // or DOS_ACCESS_DENIED (the last component is a symbolic link that leads out of the drive).
 int locate(const char* dos_path, HostPath& out);
+
+// locate() for an entry that must exist, with its host status (links inside the drive
+// followed): DOS_FILE_NOT_FOUND when it does not. A device gives 0 with is_device set.
+int locate_entry(const char* dos_path, HostPath& out, struct stat& st);
 
 // Case-insensitive (ASCII) equality and order of names, as DOS compares them.
 bool same_name(const std::string& a, const std::string& b);

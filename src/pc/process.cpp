@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,18 @@ struct ChildStart {
   }
 };
 
+// What both ways of starting a program do first: the program file is checked, the child's
+// arguments and environment made, and output flushed and the terminal brought up to date.
+int prepare_start(const char* program, const char* const argv[], std::unique_ptr<ChildStart>& start) {
+  poll_break();
+  std::string host;
+  if (int rc = program_file(program, host)) return rc;
+  start = std::make_unique<ChildStart>(host, argv);
+  flush_all();
+  screen_update();
+  return DOS_OK;
+}
+
 // Ignores the interrupt signal while a child runs (the child gets Ctrl-C), as a DOS parent does
 // not see the child's breaks.
 class InterruptsToChild {
@@ -138,12 +151,9 @@ class InterruptsToChild {
 void set_exec_hook(void (*before_exec)()) { exec_hook = before_exec; }
 
 int spawn_wait(const char* program, const char* const argv[], int& exit_status) {
-  poll_break();
-  std::string host;
-  if (int rc = program_file(program, host)) return rc;
-  ChildStart start(host, argv);
-  flush_all();
-  screen_update();
+  std::unique_ptr<ChildStart> prepared;
+  if (int rc = prepare_start(program, argv, prepared)) return rc;
+  const ChildStart& start = *prepared;
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return DOS_INSUFFICIENT_MEMORY;
   InterruptsToChild interrupts;
@@ -177,12 +187,9 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status) 
 }
 
 int exec_program(const char* program, const char* const argv[]) {
-  poll_break();
-  std::string host;
-  if (int rc = program_file(program, host)) return rc;
-  ChildStart start(host, argv);
-  flush_all();
-  screen_update();
+  std::unique_ptr<ChildStart> prepared;
+  if (int rc = prepare_start(program, argv, prepared)) return rc;
+  ChildStart& start = *prepared;
   int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (exec_hook) exec_hook();
   enter_directory(start.cwd);
