@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/console.h"
+#include "pc/current_dir.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
@@ -140,7 +141,9 @@ int format(const Command& c) {
     say(c, "Drive not ready\nFormat terminated\n");
     return 1;
   }
-  if (!empty_directory(drive_root(drive))) {
+  bool emptied = empty_directory(drive_root(drive));
+  set_current_dir_parts(drive, {});  // the disk's directories are gone
+  if (!emptied) {
     say(c, "Format failed\n");
     return 1;
   }

@@ -53,9 +53,13 @@ TEST_F(ProcessCommands, EraseOneFile) {
 }
 
 TEST_F(ProcessCommands, FormatEmptiesTheInsertedDisk) {
-  std::string out = run("format a:", "x{Enter}");
-  EXPECT_EQ(out, "Insert new diskette for drive A:\nand press ENTER when ready...\nFormat complete\ncommand 0\ncwd C:\\ " +
-                     c + "\n");
+  testsupport::RunOptions o;
+  o.env["QVR_DRIVES"] = "C=" + c + ";A=720K:" + a1 + "," + a2;
+  o.env["QVR_KEYS"] = "x{Enter}";
+  auto r = testsupport::run_program(testsupport::built_program("pc_probe"),
+                                    {"cd", "A:\\SUB", "drive", "A", "command", "format a:", "cwd"}, o);
+  EXPECT_EQ(r.out, "cd 0\nInsert new diskette for drive A:\nand press ENTER when ready...\nFormat complete\ncommand 0\n"
+                   "cwd A:\\ " + a1 + "\n");  // the directory it was in is gone: the root is current
   EXPECT_TRUE(std::filesystem::is_empty(a1));
   EXPECT_EQ(testsupport::read_file(a2 + "/other.dat"), "x");  // the other disk is untouched
   EXPECT_EQ(testsupport::read_file(tmp.path() + "/outside/target"), "t");  // links are not followed
