@@ -37,12 +37,77 @@ inline void copy16(uint8_t* dst, const uint8_t* src) {
   std::memcpy(dst, tmp, 16);
 }
 
-// Compressor tables: the 5003-slot open-addressed hash, each slot packing the 20-bit key
-// (byte << 12 | prefix code) above the 12-bit code; 0 is an empty slot (codes start at 257).
+// Compressor tables. The dictionary is that of a 5003-slot open-addressed hash (slots packing the
+// 20-bit key, byte << 12 | prefix code, above the 12-bit code; 0 is empty, codes start at 257).
+// Its only effect beyond a plain dictionary: a probe stops at a slot holding key 0 (byte 0 after
+// the string of code 0) as at an empty one, and the new key then takes that slot, so key 0's
+// string is lost. Key 0 lies on another key's probe only when it was itself displaced from its
+// slot 0, by a key of the same home slot placed before it since the last CLEAR. So the hash is
+// kept only from that moment on (rebuilt by placing the codes so far again, in their order);
+// until then no probe is needed to give every code exactly as the hash gives it.
+// Lookups go to two tables with the same entries: `after_byte`, direct, for a byte followed by a
+// byte, and `cell`, a sparse hash (linear probing, load below one half) for longer strings.
+constexpr int CELL_BITS = 13;
+constexpr uint32_t CELL_MASK = (1u << CELL_BITS) - 1;
+
 struct CompressTables {
   uint32_t slot[HSIZE];
+  uint16_t after_byte[256 * 256];  // [byte << 8 | next byte]: the code, or 0
+  uint32_t cell[1u << CELL_BITS];  // key << 12 | code, or 0
+  uint32_t key_of[MAX_CODES];
+  uint16_t cell_of[MAX_CODES];     // where a code of a longer string sits in `cell`
+  int used = FIRST;                // codes below it may be in the lookup tables
+  bool slot_0_taken = false;       // a key of home slot 0 was placed since the last CLEAR
+  bool hashed = false;             // `slot` is kept
   uint8_t in[IO_CHUNK];
   uint8_t out[IO_CHUNK + SLACK];
+
+  static uint32_t home(uint32_t key) { return (key * 2654435761u) >> (32 - CELL_BITS); }
+  static int slot_home(uint32_t key) {
+    return static_cast<int>((key >> MAX_BITS) << HASH_SHIFT ^ (key & (MAX_CODES - 1)));
+  }
+
+  void clear_dictionary() {
+    for (int c = FIRST; c < used; ++c) {
+      const uint32_t prefix = key_of[c] & (MAX_CODES - 1);
+      if (prefix < 256)
+        after_byte[prefix << 8 | key_of[c] >> MAX_BITS] = 0;
+      else
+        cell[cell_of[c]] = 0;
+    }
+    used = FIRST;
+    slot_0_taken = hashed = false;
+  }
+
+  // The slot of a new key: its home, or the first slot on its probe sequence that is empty or
+  // holds key 0.
+  int place(uint32_t key) const {
+    int i = slot_home(key);
+    if (slot[i] == 0) return i;
+    const int step = i == 0 ? 1 : HSIZE - i;
+    do {
+      i -= step;
+      if (i < 0) i += HSIZE;
+    } while (slot[i] != 0 && (slot[i] >> MAX_BITS) != 0);
+    return i;
+  }
+
+  // Records where the hash puts a new key and code; true when that loses key 0's string.
+  bool hash_new_key(uint32_t key, int code) {
+    if (!hashed) {
+      if (key != 0 || !slot_0_taken) {
+        if (slot_home(key) == 0) slot_0_taken = true;
+        return false;
+      }
+      hashed = true;
+      std::memset(slot, 0, sizeof slot);
+      for (int c = FIRST; c < code; ++c) slot[place(key_of[c])] = key_of[c] << MAX_BITS | c;
+    }
+    const int i = place(key);
+    const bool loses_key_0 = slot[i] != 0;
+    slot[i] = key << MAX_BITS | static_cast<uint32_t>(code);
+    return loses_key_0;
+  }
 };
 
 // Expander tables: for every code its prefix code, last byte, first byte, length, and where its
@@ -78,7 +143,7 @@ template <class Sink> struct CodeWriter {
     sink.write(buf, fill);
     fill = 0;
   }
-  void put_bits(int code) {
+  [[gnu::always_inline]] void put_bits(int code) {
     bits |= static_cast<uint64_t>(code) << bit_count;
     bit_count += width;
     store64(buf + fill, bits);
@@ -97,7 +162,7 @@ template <class Sink> struct CodeWriter {
     }
     for (; written < total; ++written) buf[fill++] = 0;
   }
-  void output(int code, int next_code, bool& clear_flag) {
+  [[gnu::always_inline]] void output(int code, int next_code, bool& clear_flag) {
     put_bits(code);
     if (++group_codes == 8) {
       group_codes = 0;
@@ -150,7 +215,7 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
   uint32_t bytes_in = 1;  // 32-bit counters, wrapping as on the original machine
   int32_t ratio = 0;
   uint32_t next_check = CHECK_GAP;
-  std::memset(t.slot, 0, sizeof t.slot);
+  t.clear_dictionary();
 
   for (;;) {
     if (pos == avail) {
@@ -161,35 +226,32 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
     const int c = t.in[pos++];
     ++bytes_in;
     const uint32_t key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
-    int i = (c << HASH_SHIFT) ^ ent;
-    uint32_t e = t.slot[i];
-    if (e != 0 && (e >> MAX_BITS) == key) {
-      ent = static_cast<int>(e & (MAX_CODES - 1));
-      continue;
-    }
-    if (e != 0) {
-      const int step = i == 0 ? 1 : HSIZE - i;
-      bool found = false;
-      do {
-        i -= step;
-        if (i < 0) i += HSIZE;
-        e = t.slot[i];
-        if (e != 0 && (e >> MAX_BITS) == key) {
-          found = true;
-          break;
-        }
-        // A slot holding key 0 ends the probe as an empty one does, and is then reused.
-      } while (e != 0 && (e >> MAX_BITS) != 0);
-      if (found) {
+    uint32_t at = 0;
+    if (ent < 256) {
+      if (const int found = t.after_byte[ent << 8 | c]) {
+        ent = found;
+        continue;
+      }
+    } else {
+      at = CompressTables::home(key);
+      uint32_t e;
+      while ((e = t.cell[at]) != 0 && (e >> MAX_BITS) != key) at = (at + 1) & CELL_MASK;
+      if (e != 0) {
         ent = static_cast<int>(e & (MAX_CODES - 1));
         continue;
       }
     }
     w.output(ent, next_code, clear_flag);
-    ent = c;
     if (next_code < MAX_CODES) {
-      t.slot[i] = key << MAX_BITS | static_cast<uint32_t>(next_code);
-      ++next_code;
+      if (t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
+      t.key_of[next_code] = key;
+      if (ent < 256) {
+        t.after_byte[ent << 8 | c] = static_cast<uint16_t>(next_code);
+      } else {
+        t.cell[at] = key << MAX_BITS | static_cast<uint32_t>(next_code);
+        t.cell_of[next_code] = static_cast<uint16_t>(at);
+      }
+      t.used = ++next_code;
     } else if (static_cast<int32_t>(bytes_in) >= static_cast<int32_t>(next_check)) {
       next_check = bytes_in + CHECK_GAP;
       const int32_t in_count = static_cast<int32_t>(bytes_in);
@@ -204,12 +266,13 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
         ratio = new_ratio;
       } else {
         ratio = 0;
-        std::memset(t.slot, 0, sizeof t.slot);
+        t.clear_dictionary();
         next_code = FIRST;
         clear_flag = true;
         w.output(CLEAR, next_code, clear_flag);
       }
     }
+    ent = c;
   }
   w.output(ent, next_code, clear_flag);
   w.flush();

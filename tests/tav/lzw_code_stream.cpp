@@ -126,4 +126,17 @@ TEST(LzwStream, ClearAfterTheRatioDropsWithPaddedGroup) {
   EXPECT_EQ(back, input);
 }
 
+// Bytes 0 to 16 place the string of byte 0 after byte 0 (key 0) away from its home slot, where
+// later keys take its slot and lose it; the stream keeps those losses. The vector was checked
+// against a step-by-step model of the compressor, and differs from one without the losses.
+TEST(LzwStream, LosesTheZeroPairAsTheHashDoes) {
+  const std::string input = random_bytes(40000, 17, 5);
+  const std::string z = compress_bytes(input);
+  EXPECT_EQ(z.size(), 24148u);
+  EXPECT_EQ(fnv1a(z), 0xcf09e90810898b0cull);
+  std::string back;
+  ASSERT_EQ(expand_bytes(z, back).status, LzwStatus::ok);
+  EXPECT_EQ(back, input);
+}
+
 }  // namespace
