@@ -68,7 +68,7 @@ void set_from_host_cwd(CurrentDirs& c) {
 }
 
 // Applies QVR_CURDIR: entries "L:\DIR\SUB" separated by '*', the first naming the current drive.
-// Entries that name no existing directory are left out.
+// A directory that does not exist leaves its drive at the root.
 bool set_from_environment(const char* value) {
   bool first = true, current_set = false;
   std::string text = value;
@@ -82,8 +82,11 @@ bool set_from_environment(const char* value) {
       first = false;
       continue;
     }
-    if (dos_chdir(entry.c_str()) == DOS_OK && first) {
-      dos_set_current_drive(std::toupper(static_cast<unsigned char>(entry[0])) - 'A');
+    int drive = std::toupper(static_cast<unsigned char>(entry[0])) - 'A';
+    bool mapped = drive >= 0 && drive < 26 && drive_map().drives[drive].mapped;
+    if (mapped) dos_chdir(entry.c_str());  // a drive without a disk keeps its root
+    if (mapped && first) {
+      dos_set_current_drive(drive);
       current_set = true;
     }
     first = false;

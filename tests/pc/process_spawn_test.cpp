@@ -85,6 +85,9 @@ TEST_F(ProcessSpawn, ChildInheritsDrivesDirectoriesAndMedia) {
   EXPECT_EQ(out, "cwd A:\\Disk2 " + a2 + "/Disk2\nmedium 1\ncwd C:\\Sub " + c + "/Sub\n");
   EXPECT_EQ(pc::medium_inserted(0), 0);  // the child's disk change is the parent's too
   EXPECT_EQ(pc::dos_get_current_drive(), 0);  // and its drive change is its own
+  pc::insert_medium(0, -1);  // a current drive without a disk stays current in the child
+  out = spawn("C:\\PROBE.EXE", {"cwd", "medium", "A"}, rc, status);
+  EXPECT_EQ(out, "cwd A:\\ \nmedium -1\n");
 }
 
 TEST_F(ProcessSpawn, ChildOfAProgramWithoutAMapGetsTheSameC) {
