@@ -34,6 +34,14 @@ struct PendingDelete {
 PendingDelete pending[MAX_PENDING];
 int pending_count = 0;
 
+// The volumes this run has closed, by disk number and creation time, so that a new volume is never
+// created over one of them when the full disk is still in the drive.
+struct ClosedVolume {
+  uint16_t disk_number;
+  int32_t creation_time;
+};
+std::vector<ClosedVolume> closed_volumes;
+
 const char* vpath() { return run_settings.volume_path; }
 
 [[noreturn]] void fail(const char* format) {
@@ -93,6 +101,23 @@ int32_t removable_free_bytes() {
   return pc::disk_free_bytes(df);
 }
 
+// The number of the closed volume of this run that the path holds, or 0.
+int closed_volume_at(const char* path) {
+  int fd = -1;
+  if (pc::dos_open(path, pc::OPEN_READ, fd) != 0) return 0;
+  uint8_t bytes[DISK_HEADER_SIZE];
+  uint32_t got = 0;
+  int rc = pc::dos_read(fd, bytes, DISK_HEADER_SIZE, got);
+  pc::dos_close(fd);
+  if (rc != 0 || got != DISK_HEADER_SIZE) return 0;
+  DiskHeader h;
+  decode_disk_header(bytes, h);
+  for (const ClosedVolume& v : closed_volumes)
+    if (h.version == TAV_VERSION && h.disk_number == v.disk_number && h.creation_time == v.creation_time)
+      return v.disk_number;
+  return 0;
+}
+
 }  // namespace
 
 int path_drive(const char* path) {
@@ -112,6 +137,11 @@ void start_volume() {
       run_settings.wait_first = 1;
     else
       prompt_new_disk();
+    // The format program asks for the disk itself; otherwise the disk is in the drive now.
+    if (int old = run_settings.format_disk ? 0 : closed_volume_at(vpath())) {
+      pc::err_printf("\nThis is disk number %d of this backup;  insert a new disk.\n", old);
+      continue;
+    }
     if (run_settings.format_disk) {
       pc::run_command((std::string("format ") + run_settings.drive).c_str());
       pc::err_printf("\n\n");
@@ -176,6 +206,7 @@ void append_volume() {
 }
 
 void close_volume(char flag) {
+  closed_volumes.push_back({disk_hdr.disk_number, disk_hdr.creation_time});
   disk_hdr.last_disk = flag;
   int32_t position = 0;
   if (pc::dos_seek(volume_fd, 0, pc::SEEK_FROM_START, position) != 0) fail("Lseek error for file %s\n");

@@ -205,6 +205,22 @@ TEST_F(BackupVolumes, AppendRefusesAMiddleDisk) {
             (std::vector<std::string>{"big.bin", "more.txt"}));
 }
 
+// A full disk left in the drive at the prompt for the next one is refused, never overwritten.
+TEST_F(BackupVolumes, FullDiskLeftInTheDriveIsKept) {
+  floppy = "40000";
+  put("big.bin", noise(50000, 7));
+  RunResult r = run({"c", "a:", "big.bin"}, "x{next}x");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("\nThis is disk number 1 of this backup;  insert a new disk.\n"
+                       "\n\nAbout to start backup disk number 2\n"),
+            std::string::npos) << r.err;
+  Volume v1 = disk(1);
+  EXPECT_EQ(v1.header.last_disk, 'N');
+  std::vector<Entry> entries = parse(v1.stream() + disk(2).stream());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].data, noise(50000, 7));
+}
+
 // A disk too small to be a middle volume is refused before anything is written to it.
 TEST_F(BackupVolumes, RefusesADiskWithTooLittleRoom) {
   floppy = "40000";
