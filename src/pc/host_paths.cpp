@@ -4,7 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <climits>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 

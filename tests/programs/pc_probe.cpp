@@ -7,6 +7,7 @@
 //   free L          free bytes of drive L       command TEXT    run TEXT in the command processor
 //   exit N          end with status N           spawn PATH ...  run PATH with the remaining arguments
 //   exec PATH ...   become PATH with the remaining arguments
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
