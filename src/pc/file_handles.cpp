@@ -165,7 +165,7 @@ int dos_create(const char* path, uint16_t attributes, int& handle) {
   int flags = O_RDWR | O_CLOEXEC;
   if (p.exists) {
     struct stat st {};
-    if (stat(p.host.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
+    if (stat(p.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
     flags |= O_TRUNC;
   } else {
     flags |= O_CREAT | O_EXCL;
@@ -188,7 +188,7 @@ int dos_open(const char* path, int mode, int& handle) {
   struct stat st {};
   if (int rc = locate_entry(path, p, st)) return rc;
   if (p.is_device) return open_device(p, handle);
-  if (S_ISDIR(st.st_mode)) return DOS_ACCESS_DENIED;
+  if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;  // a directory, or a host pipe or device
   bool writes = access != OPEN_READ;
   if (writes && !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
   int flags = (access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR) | O_CLOEXEC;

@@ -106,7 +106,7 @@ std::vector<DosFind> matching_entries(const HostPath& dir, const std::string& pa
     struct stat st {};
     if (lstat(host.c_str(), &st) != 0) continue;
     if (S_ISLNK(st.st_mode) && !inside_root(host, dir.root)) continue;  // not followed out of the drive
-    if (stat(host.c_str(), &st) != 0) continue;
+    if (stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
     DosFind f = entry_of(name, host, st);
     if (selected(f.attributes, mask)) found.push_back(f);
   }

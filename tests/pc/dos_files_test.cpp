@@ -61,6 +61,9 @@ TEST_F(DosFiles, OpenModesAndHandles) {
   int h = -1;
   EXPECT_EQ(pc::dos_open("C:\\F.TXT", 3, h), pc::DOS_INVALID_ACCESS);
   EXPECT_EQ(pc::dos_open("C:\\", pc::OPEN_READ, h), pc::DOS_ACCESS_DENIED);
+  ASSERT_EQ(mkfifo((c + "/pipe").c_str(), 0644), 0);  // would block: not a DOS file
+  EXPECT_EQ(pc::dos_open("C:\\PIPE", pc::OPEN_READ, h), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_create("C:\\PIPE", 0, h), pc::DOS_ACCESS_DENIED);
   EXPECT_EQ(pc::dos_read(200, buf, 1, done), pc::DOS_INVALID_HANDLE);
   EXPECT_EQ(pc::dos_write(-1, buf, 1, done), pc::DOS_INVALID_HANDLE);
   for (int x : {r, w, rw}) pc::dos_close(x);
