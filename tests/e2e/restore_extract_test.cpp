@@ -281,3 +281,24 @@ TEST(RestoreExtract, DamagedArchivesEndWithTheirMessage) {
     EXPECT_FALSE(file_exists(pc.c + "/f.txt"));
   }
 }
+
+TEST(RestoreExtract, ANameFillingTheWholeFieldIsTakenWhole) {
+  Pc pc;
+  std::string name = "/" + std::string(49, 'n');  // 50 bytes, no terminator
+  write_archive(pc, {{.name = name, .data = "full"}});
+  auto list = pc.qvrload({"l", "set"});
+  EXPECT_NE(list.out.find("1 - " + name + " (4)\n"), std::string::npos) << list.out;
+  auto r = pc.qvrload({"x", "set", "-q"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(pc.c + name), "full");
+}
+
+TEST(RestoreExtract, AnArchiveFileOnAFixedDriveNeedsNoFloppyToBeReady) {
+  // "backup.tav" begins with a 'b', yet drive B: has nothing to do with it.
+  Pc pc;
+  write_set({pc.c}, stream_of({{.name = "/f.txt", .data = "f"}}), {}, "", "backup.tav");
+  auto r = pc.qvrload({"x", "backup", "-w"}, "k");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("not ready"), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(pc.c + "/f.txt"), "f");
+}
