@@ -115,12 +115,26 @@ struct ChildStart {
   }
 };
 
+// Whether the map survives its way to a child: a directory whose name holds the map's own
+// separators (';', ',') cannot be written in QVR_DRIVES.
+bool map_expressible(const DriveMap& map) {
+  DriveMap again;
+  std::string error;
+  if (!parse_drive_map(format_drive_map(map), again, error)) return false;
+  for (int d = 0; d < 26; ++d) {
+    const Drive &a = map.drives[d], &b = again.drives[d];
+    if (a.mapped != b.mapped || a.root != b.root || a.media != b.media) return false;
+  }
+  return true;
+}
+
 // What both ways of starting a program do first: the program file is checked, the child's
 // arguments and environment made, and output flushed and the terminal brought up to date.
 int prepare_start(const char* program, const char* const argv[], std::unique_ptr<ChildStart>& start) {
   poll_break();
   std::string host;
   if (int rc = program_file(program, host)) return rc;
+  if (!map_expressible(drive_map())) return DOS_GENERAL_FAILURE;
   start = std::make_unique<ChildStart>(host, argv);
   flush_all();
   screen_update();

@@ -101,6 +101,18 @@ TEST_F(ProcessSpawn, ChildOfAProgramWithoutAMapGetsTheSameC) {
   EXPECT_EQ(r.out, "cd 0\ncwd C:\\Sub " + c + "/Sub\nspawn 0 4\n");
 }
 
+TEST_F(ProcessSpawn, AMapThatCannotBeHandedOnStartsNoChild) {
+  // Started in a directory whose name holds the map's separator, a program without a map cannot
+  // tell its child where C: is; the child would see another drive.
+  std::string odd = tmp.sub("c;D=" + tmp.path());
+  testsupport::write_file(odd + "/PROBE.EXE", testsupport::read_file(testsupport::built_program("pc_probe")));
+  testsupport::RunOptions o;
+  o.cwd = odd;
+  o.unset = {"QVR_DRIVES"};
+  auto r = testsupport::run_program(testsupport::built_program("pc_probe"), {"spawn", "C:\\PROBE.EXE", "cwd"}, o);
+  EXPECT_EQ(r.out, "spawn 31 -1\n");
+}
+
 TEST_F(ProcessSpawn, ExecReplacesTheProgram) {
   testsupport::RunOptions o;
   o.env["QVR_DRIVES"] = "C=" + c;
