@@ -1,6 +1,7 @@
 #include "pc/terminal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ struct Terminal {
   bool alternate = false; // this program switched to the alternate screen
   bool shown = false;     // the emulated screen is on the terminal
   bool mouse = false;     // mouse reporting switched on
-  bool child = false;     // a child process has the terminal
+  bool forked = false;    // a child process was started: take the terminal back at the next update
   bool notice = false;    // the too-small notice is on the screen
   bool stopped = false;
   int rows = 0, cols = 0;
@@ -113,6 +114,26 @@ void install_handlers() {
   }
 }
 
+void set_termios(const termios& mode) { tcsetattr(term().fd, TCSANOW, &mode); }
+
+// Before a fork: the child gets the terminal without mouse reports.
+void before_fork() {
+  Terminal& t = term();
+  if (t.fd < 0 || t.stopped) return;
+  if (t.mouse) send(MOUSE_OFF);
+  t.forked = true;
+}
+
+// After a child: the terminal modes as this program keeps them, and all of the screen again.
+void take_back() {
+  Terminal& t = term();
+  t.forked = false;
+  set_termios(t.raw);
+  if (t.mouse) send(MOUSE_ON);
+  t.writer.invalidate();
+  t.notice = false;
+}
+
 bool owner_alive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
 void query_size() {
@@ -126,8 +147,6 @@ void query_size() {
     t.cols = SCREEN_COLS;
   }
 }
-
-void set_termios(const termios& mode) { tcsetattr(term().fd, TCSANOW, &mode); }
 
 void restore(bool final) {
   Terminal& t = term();
@@ -190,6 +209,7 @@ void terminal_start(ScreenMode mode) {
   restore_termios = t.saved;
   restore_fd = t.fd;
   set_exec_hook(terminal_stop);
+  pthread_atfork(before_fork, nullptr, nullptr);
   install_handlers();
   set_termios(t.raw);
   if (mode == ScreenMode::fullscreen) {
@@ -236,7 +256,9 @@ void screen_show(bool shown) {
 
 void screen_update() {
   Terminal& t = term();
-  if (t.fd < 0 || !t.shown || t.child || t.stopped) return;
+  if (t.fd < 0 || t.stopped) return;
+  if (t.forked) take_back();
+  if (!t.shown) return;
   if (resized) {
     resized = 0;
     query_size();
@@ -290,7 +312,7 @@ void terminal_write(const char* bytes, size_t length) {
 
 bool console_on_screen(int fd) {
   const Terminal& t = term();
-  if (t.fd < 0 || !t.shown || t.child || t.stopped) return false;
+  if (t.fd < 0 || !t.shown || t.stopped) return false;
   struct stat a {}, b {};
   return fstat(fd, &a) == 0 && fstat(t.fd, &b) == 0 && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
 }
@@ -309,25 +331,6 @@ void terminal_mouse_reporting(bool on) {
   send(on ? MOUSE_ON : MOUSE_OFF);
   t.mouse = on;
   prepare_restore();
-}
-
-void terminal_child_begin() {
-  Terminal& t = term();
-  if (t.fd < 0 || t.stopped) return;
-  screen_update();
-  if (t.mouse) send(MOUSE_OFF);
-  t.child = true;
-}
-
-void terminal_child_end() {
-  Terminal& t = term();
-  if (t.fd < 0 || t.stopped) return;
-  t.child = false;
-  set_termios(t.raw);
-  if (t.mouse) send(MOUSE_ON);
-  t.writer.invalidate();
-  t.notice = false;
-  screen_update();
 }
 
 void terminal_stop() { restore(true); }

@@ -23,11 +23,9 @@ void screen_update();
 // Popup text as a plain line on standard error when there is no terminal.
 void popup_text(const char* text);
 
-// Around a child process (spawn and wait): the terminal is brought up to date and mouse reporting
-// switched off before, and after it the terminal is taken back and redrawn whole.
-void terminal_child_begin();
-void terminal_child_end();
-// Before exec: the terminal is restored as at the end of the program.
+// Before exec: the terminal is restored as at the end of the program. (Around a child process
+// mouse reporting is switched off when the process forks, and after the child the next update
+// takes the terminal back and redraws all of it.)
 void terminal_stop();
 
 // For the keyboard, the mouse, the console and the speaker.

@@ -209,6 +209,7 @@ TEST_F(TerminalTmux, AChildWindowOverTheParentLeavesItsScreenAsItWas) {
   std::string before = tmux.capture(true);
   tmux.keys("c");
   ASSERT_TRUE(tmux.wait_for_text("child window")) << tmux.capture();
+  EXPECT_EQ(tmux.format("#{alternate_on} #{mouse_any_flag}"), "1 0");  // no mouse reports to the child
   std::vector<std::string> l = tmux.lines();
   EXPECT_NE(l[5].find("╔══"), std::string::npos);
   EXPECT_NE(l[15].find("╚══"), std::string::npos);
@@ -218,6 +219,26 @@ TEST_F(TerminalTmux, AChildWindowOverTheParentLeavesItsScreenAsItWas) {
   tmux.keys("x");
   EXPECT_TRUE(tmux.wait_for([&] { return tmux.capture(true) == before; })) << tmux.capture();
   EXPECT_EQ(tmux.format("#{alternate_on} #{mouse_any_flag}"), "1 1");  // still the parent's screen
+}
+
+TEST_F(TerminalTmux, PopupModeShowsTheEmulatedScreenOnlyWhileAWindowIsOpen) {
+  Tmux tmux("sh -c " + shell_quoted("echo hello; " + demo_command(" popup") + "; echo back; sleep 60"));
+  ASSERT_TRUE(tmux.wait_for_text("child window")) << tmux.capture();
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+  std::vector<std::string> l = tmux.lines();
+  // The emulated screen holds the console output that went before, through the teletype.
+  EXPECT_EQ(l[0], "popup starts");
+  EXPECT_EQ(l[1], "");
+  EXPECT_NE(l[5].find("╔══"), std::string::npos);
+  tmux.keys("x");
+  ASSERT_TRUE(tmux.wait_for_text("back")) << tmux.capture();
+  l = tmux.lines();
+  EXPECT_EQ(tmux.format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[0], "hello");
+  EXPECT_EQ(l[1], "popup starts");
+  EXPECT_EQ(l[2], "popup ends");
+  EXPECT_EQ(l[3], "back");
 }
 
 TEST_F(TerminalTmux, TheTerminalIsRestoredAfterSigterm) {

@@ -2,7 +2,9 @@
 // 437's glyphs, and shows each key and mouse event as the BIOS and the mouse driver report it.
 // "q" ends it; "d" shows the medium in drive A. Started as `screen_demo parent PATH`, "c" runs PATH
 // as a child (`screen_demo child`) that draws a framed window over this screen and removes it
-// again; `screen_demo break` installs a break handler that reports each break.
+// again; `screen_demo break` installs a break handler that reports each break. `screen_demo popup`
+// is the child's window in popup mode with a console line before and after it, as the archiver
+// run from a shell shows its popups.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -149,8 +151,9 @@ int demo(const char* child_program) {
 }
 
 // A framed window over whatever is on the screen, removed again after a key.
-int child() {
+int child(bool talk) {
   pc::terminal_start(pc::ScreenMode::popup);
+  if (talk) pc::out_printf("popup starts\n");
   pc::screen_show(true);
   constexpr int TOP = 5, LEFT = 20, BOTTOM = 15, RIGHT = 59;
   std::vector<uint8_t> saved;
@@ -165,13 +168,15 @@ int child() {
   auto it = saved.begin();
   for (int r = TOP; r <= BOTTOM; ++r, it += (RIGHT - LEFT + 1) * 2) std::copy(it, it + (RIGHT - LEFT + 1) * 2, page + (r * 80 + LEFT) * 2);
   pc::screen_show(false);
+  if (talk) pc::out_printf("popup ends\n");
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "child") == 0) return child();
+  if (argc > 1 && std::strcmp(argv[1], "child") == 0) return child(false);
+  if (argc > 1 && std::strcmp(argv[1], "popup") == 0) return child(true);
   if (argc > 1 && std::strcmp(argv[1], "break") == 0) pc::set_break_handler([] { log_line("break handler"); });
   if (argc > 2 && std::strcmp(argv[1], "parent") == 0) return demo(argv[2]);
   return demo(nullptr);
