@@ -130,6 +130,9 @@ int locate(const char* dos_path, HostPath& out) {
       if (!wanted.empty()) wanted.pop_back();
       continue;
     }
+    // DOS reads "NAME." as NAME: a trailing dot only says that there is no extension.
+    size_t keep = part.find_last_not_of('.');
+    if (keep != std::string::npos) part.resize(keep + 1);
     wanted.push_back(part);
   }
 

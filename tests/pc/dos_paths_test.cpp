@@ -38,6 +38,8 @@ TEST_F(DosPaths, TranslatesDosPathsToHostPaths) {
       {"\\docs", "\\..\\..\\..\\docs\\report.txt", 0, "c/Docs/Report.TXT"},
       {"\\", "..\\..", 0, "c"},
       {"\\", "C:\\New File.Txt", 0, "c/New File.Txt"},  // a new name keeps its case
+      {"\\", "C:\\DOCS.\\REPORT.TXT", 0, "c/Docs/Report.TXT"},
+      {"\\", "C:\\NEWNAME.", 0, "c/NEWNAME"},
       {"\\", "C:\\a rather LONG host file name.TEXT", 0, "c/A rather long host file name.text"},
       {"\\", "C:\\INLINK\\report.txt", 0, "c/inlink/Report.TXT"},
       {"\\", "A:\\NEW.DAT", 0, "a1/NEW.DAT"},
