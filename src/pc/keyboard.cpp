@@ -146,11 +146,17 @@ int script_next(bool blocking) {
         next_media();
         break;
       case ScriptItem::insert:
-        insert_medium(item.drive, item.medium);
+      case ScriptItem::eject: {
+        const Drive& d = drive_map().drives[item.drive];
+        std::string drive = std::string(1, static_cast<char>('A' + item.drive)) + ":";
+        if (!d.mapped || !d.removable)
+          end_with(("qvr: the key script changes the disk in " + drive + ", which is no removable drive\n").c_str());
+        if (item.kind == ScriptItem::insert && item.medium >= static_cast<int>(d.media.size()))
+          end_with(("qvr: the key script inserts disk " + std::to_string(item.medium + 1) + " into " + drive +
+                    ", which has " + std::to_string(d.media.size()) + "\n").c_str());
+        insert_medium(item.drive, item.kind == ScriptItem::insert ? item.medium : -1);
         break;
-      case ScriptItem::eject:
-        insert_medium(item.drive, -1);
-        break;
+      }
     }
     pos = static_cast<uint32_t>(item.start + item.length);
   }
@@ -225,8 +231,8 @@ uint16_t bios_read_key() {
     return deliver(item.code);
   }
   TerminalInput& in = input();
-  terminal_key_wait(true);
   while (in.keys.empty()) {
+    terminal_key_wait(true);  // again after a break handler that waited for a key of its own
     screen_update();
     poll_break();
     pump(-1);

@@ -34,6 +34,7 @@ struct Terminal {
   bool mouse = false;     // mouse reporting switched on
   bool forked = false;    // a child process was started: take the terminal back at the next update
   bool notice = false;    // the too-small notice is on the screen
+  bool key_wait = false;  // in a key wait: the interrupt character is a key
   bool stopped = false;
   int rows = 0, cols = 0;
   ScreenWriter writer;
@@ -128,6 +129,7 @@ void before_fork() {
 void take_back() {
   Terminal& t = term();
   t.forked = false;
+  t.key_wait = false;
   set_termios(t.raw);
   if (t.mouse) send(MOUSE_ON);
   t.writer.invalidate();
@@ -319,7 +321,8 @@ bool console_on_screen(int fd) {
 
 void terminal_key_wait(bool waiting) {
   Terminal& t = term();
-  if (t.fd < 0 || t.stopped || !(t.raw.c_lflag & ISIG)) return;
+  if (t.fd < 0 || t.stopped || !(t.raw.c_lflag & ISIG) || t.key_wait == waiting) return;
+  t.key_wait = waiting;
   termios mode = t.raw;
   if (waiting) mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   set_termios(mode);

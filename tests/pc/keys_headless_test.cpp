@@ -91,6 +91,23 @@ TEST(KeysWithoutTerminal, MediaCommandsTakeEffectBeforeTheNextKey) {
             "drive A medium -1\n"
             "drive A medium 1\n");
   EXPECT_EQ(r.status, 0) << r.err;
+
+  // A disk that the drive does not have, or a drive that takes none, is an error in the script.
+  struct Case {
+    const char* keys;
+    const char* message;
+  };
+  const Case bad[] = {
+      {"d{insert A 3}d", "qvr: the key script inserts disk 3 into A:, which has 2\n"},
+      {"d{eject C}d", "qvr: the key script changes the disk in C:, which is no removable drive\n"},
+      {"d{insert B 1}d", "qvr: the key script changes the disk in B:, which is no removable drive\n"},
+  };
+  for (const Case& c : bad) {
+    RunResult e = demo(c.keys, {}, options);
+    EXPECT_EQ(e.out, "no mouse\ndrive A medium 0\n") << c.keys;
+    EXPECT_EQ(e.err, c.message);
+    EXPECT_EQ(e.status, 1);
+  }
 }
 
 TEST(KeysWithoutTerminal, AChildSharesTheScriptPositionAndShowsItsPopupText) {
