@@ -110,16 +110,22 @@ struct CompressTables {
   }
 };
 
-// Expander tables: for every code its prefix code, last byte, first byte, length, and where its
-// string began in the output the last time it was written (so it can be copied forward).
+// Expander tables: for every code its prefix code, last byte, first byte, length, and `at`, the
+// offset in `out` of a place where its string was written, to copy it from (STALE once that
+// output has been handed on; then the string is rebuilt from the prefix chain). Literal codes
+// point into `area` ahead of `out`, where the 256 byte values stand.
+constexpr int32_t STALE = INT32_MIN;
+constexpr long LITERALS = 256 + 16;  // the byte values, and room for a 16-byte load past the last
+constexpr long OUT_SIZE = OUT_HISTORY + IO_CHUNK + MAX_CODES + SLACK;
+
 struct ExpandTables {
   uint16_t prefix[MAX_CODES];
   uint8_t suffix[MAX_CODES];
   uint8_t first[MAX_CODES];
   uint16_t length[MAX_CODES];
-  uint64_t where[MAX_CODES];
+  int32_t at[MAX_CODES];
   uint8_t in[IO_CHUNK + SLACK];
-  uint8_t out[OUT_HISTORY + IO_CHUNK + MAX_CODES + SLACK];
+  uint8_t area[LITERALS + OUT_SIZE];
 };
 
 inline CompressTables compress_tables;
@@ -206,41 +212,53 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
 
   long avail = in.read(t.in, IO_CHUNK);
   if (avail <= 0) return;
-  long pos = 0;
-  int ent = t.in[pos++];  // the code of the string matched so far
+  const uint8_t* p = t.in;
+  const uint8_t* end = t.in + avail;
+  uint32_t before = 0;  // input bytes ahead of t.in; bytes_in = before + (p - t.in)
+  int ent = *p++;       // the code of the string matched so far
 
   CodeWriter<Sink> w{out, t.out};
   bool clear_flag = false;
   int next_code = FIRST;
-  uint32_t bytes_in = 1;  // 32-bit counters, wrapping as on the original machine
   int32_t ratio = 0;
-  uint32_t next_check = CHECK_GAP;
+  uint32_t next_check = CHECK_GAP;  // 32-bit counters, wrapping as on the original machine
   t.clear_dictionary();
 
-  for (;;) {
-    if (pos == avail) {
-      avail = in.read(t.in, IO_CHUNK);
-      if (avail <= 0) break;
-      pos = 0;
+  auto next_byte = [&](int& c) {
+    if (p == end) {
+      before += static_cast<uint32_t>(end - t.in);
+      const long got = in.read(t.in, IO_CHUNK);
+      if (got <= 0) return false;
+      p = t.in;
+      end = t.in + got;
     }
-    const int c = t.in[pos++];
-    ++bytes_in;
-    const uint32_t key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
+    c = *p++;
+    return true;
+  };
+
+  int c;
+  bool more = true;
+  while (more && next_byte(c)) {
+    // Here the string so far is one byte.
+    uint32_t key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
     uint32_t at = 0;
-    if (ent < 256) {
-      if (const int found = t.after_byte[ent << 8 | c]) {
-        ent = found;
-        continue;
-      }
-    } else {
-      at = CompressTables::home(key);
-      uint32_t e;
-      while ((e = t.cell[at]) != 0 && (e >> MAX_BITS) != key) at = (at + 1) & CELL_MASK;
-      if (e != 0) {
+    if (const int found = t.after_byte[ent << 8 | c]) {
+      ent = found;
+      for (;;) {
+        if (!next_byte(c)) {
+          more = false;
+          break;
+        }
+        key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
+        at = CompressTables::home(key);
+        uint32_t e;
+        while ((e = t.cell[at]) != 0 && (e >> MAX_BITS) != key) at = (at + 1) & CELL_MASK;
+        if (e == 0) break;
         ent = static_cast<int>(e & (MAX_CODES - 1));
-        continue;
       }
+      if (!more) break;
     }
+    const uint32_t bytes_in = before + static_cast<uint32_t>(p - t.in);
     w.output(ent, next_code, clear_flag);
     if (next_code < MAX_CODES) {
       if (t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
@@ -289,150 +307,156 @@ template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out) 
   const int max_code = 1 << max_bits;  // codes below it get table entries
 
   ExpandTables& t = expand_tables;
+  uint8_t* const ob = t.area + LITERALS;  // expanded bytes not yet handed on, and history
   for (int c = 0; c < 256; ++c) {
-    t.suffix[c] = t.first[c] = static_cast<uint8_t>(c);
+    t.area[c] = t.suffix[c] = t.first[c] = static_cast<uint8_t>(c);
     t.length[c] = 1;
+    t.at[c] = static_cast<int32_t>(c - LITERALS);
   }
 
   // The largest code of a width, reached after the width grows; at the stream's maximum width
   // every code is allowed.
   auto limit_of = [&](int bits) { return bits == max_bits ? max_code : (1 << bits) - 1; };
 
-  // Input: codes come in groups of `width` bytes; a group is left at a width change or a CLEAR.
+  // Input: codes come in groups of `width` bytes; a group is left at a width change or a CLEAR,
+  // which set codes_left to 0.
   long in_fill = 0, in_pos = 0;
   bool in_end = false;
   const uint8_t* group = t.in;
-  long group_bits = 0, bit_pos = 0;
+  long bit_pos = 0;
+  int codes_left = 0;
   int width = INIT_BITS;
   int width_limit = (1 << INIT_BITS) - 1;
   uint64_t mask = (1u << INIT_BITS) - 1;
   bool clear_flag = false;
   int next_code = block_mode ? FIRST : CLEAR;
+  const int clear_code = block_mode ? CLEAR : MAX_CODES;  // no CLEAR outside block mode
 
-  // Output: expanded bytes collect in t.out; after a flush the last OUT_HISTORY bytes stay, so that
-  // strings written recently can be copied from there. base = stream position of t.out[0].
-  uint8_t* const ob = t.out;
-  long n = 0;
-  uint64_t base = 0;
-  auto write_out = [&]() {
-    const long done = base == 0 ? 0 : OUT_HISTORY;  // bytes already given to the sink
-    if (n > done) out.write(ob + done, n - done);
+  auto next_group = [&]() -> bool {
+    do {
+      if (next_code > width_limit) width_limit = limit_of(++width);
+      if (clear_flag) {
+        width = INIT_BITS;
+        width_limit = (1 << INIT_BITS) - 1;
+        clear_flag = false;
+      }
+      mask = (uint64_t{1} << width) - 1;
+      if (in_fill - in_pos < width && !in_end) {
+        in_fill -= in_pos;
+        std::memmove(t.in, t.in + in_pos, static_cast<size_t>(in_fill));
+        in_pos = 0;
+        while (in_fill < IO_CHUNK) {
+          const long got = in.read(t.in + in_fill, IO_CHUNK - in_fill);
+          if (got <= 0) {
+            in_end = true;
+            break;
+          }
+          in_fill += got;
+        }
+        std::memset(t.in + in_fill, 0, SLACK);
+      }
+      const long bytes = in_fill - in_pos < width ? in_fill - in_pos : width;
+      if (bytes <= 0) return false;
+      group = t.in + in_pos;
+      in_pos += bytes;
+      bit_pos = 0;
+      codes_left = static_cast<int>(8 * bytes / width);  // whole codes in the group
+    } while (codes_left == 0);
+    return true;
   };
-  auto flush_out = [&]() {
-    if (n <= OUT_HISTORY + IO_CHUNK) return;
-    write_out();
-    std::memmove(ob, ob + n - OUT_HISTORY, OUT_HISTORY);
-    base += static_cast<uint64_t>(n - OUT_HISTORY);
-    n = OUT_HISTORY;
+  auto read_code = [&](int& code) -> bool {
+    if (codes_left == 0 && !next_group()) return false;
+    code = static_cast<int>((load64(group + (bit_pos >> 3)) >> (bit_pos & 7)) & mask);
+    bit_pos += width;
+    --codes_left;
+    return true;
+  };
+
+  // Output: after a flush the last OUT_HISTORY bytes stay, and the offsets move with them.
+  long n = 0;
+  bool flushed = false;
+  auto write_out = [&]() {
+    const long done = flushed ? OUT_HISTORY : 0;  // bytes already given to the sink
+    if (n > done) out.write(ob + done, n - done);
   };
   auto finish = [&](LzwStatus status) -> LzwResult {
     write_out();
     return {status, max_bits};
   };
 
-  // Reads the next code into `code`; false when the input has no further code.
-  auto next_group = [&]() -> bool {
-    if (next_code > width_limit) width_limit = limit_of(++width);
-    if (clear_flag) {
-      width = INIT_BITS;
-      width_limit = (1 << INIT_BITS) - 1;
-      clear_flag = false;
-    }
-    mask = (uint64_t{1} << width) - 1;
-    if (in_fill - in_pos < width && !in_end) {
-      in_fill -= in_pos;
-      std::memmove(t.in, t.in + in_pos, static_cast<size_t>(in_fill));
-      in_pos = 0;
-      while (in_fill < IO_CHUNK) {
-        const long got = in.read(t.in + in_fill, IO_CHUNK - in_fill);
-        if (got <= 0) {
-          in_end = true;
-          break;
-        }
-        in_fill += got;
-      }
-      std::memset(t.in + in_fill, 0, SLACK);
-    }
-    const long bytes = in_fill - in_pos < width ? in_fill - in_pos : width;
-    if (bytes <= 0) return false;
-    group = t.in + in_pos;
-    in_pos += bytes;
-    group_bits = 8 * bytes - (width - 1);
-    bit_pos = 0;
-    return true;
-  };
-  auto read_code = [&](int& code) -> bool {
-    while (clear_flag || bit_pos >= group_bits || next_code > width_limit) {
-      if (!next_group()) return false;
-      if (bit_pos < group_bits) break;
-    }
-    code = static_cast<int>((load64(group + (bit_pos >> 3)) >> (bit_pos & 7)) & mask);
-    bit_pos += width;
-    return true;
-  };
-
   int code;
   if (!read_code(code)) return finish(LzwStatus::ok);
   if (code >= 256) return finish(LzwStatus::corrupt);
-  ob[n] = static_cast<uint8_t>(code);
-  int prev_code = code;
-  uint64_t prev_where = 0;  // stream position of the previous string
+  ob[0] = static_cast<uint8_t>(code);
   n = 1;
+  int prev_code = code, prev_len = 1;
+  uint8_t prev_first = static_cast<uint8_t>(code);
+  int32_t prev_at = 0;
 
   while (read_code(code)) {
-    if (block_mode && code == CLEAR) {
-      clear_flag = true;
-      next_code = CLEAR;
-      if (!read_code(code)) break;
-      // After a CLEAR only a literal can follow; anything else would define a string by itself.
-      if (code >= 256) return finish(LzwStatus::corrupt);
+    if (n > OUT_HISTORY + IO_CHUNK) {
+      write_out();
+      const long moved = n - OUT_HISTORY;
+      std::memmove(ob, ob + moved, OUT_HISTORY);
+      for (int c = 256; c < next_code; ++c)
+        if (t.at[c] != STALE) t.at[c] = t.at[c] >= moved ? static_cast<int32_t>(t.at[c] - moved) : STALE;
+      prev_at -= static_cast<int32_t>(moved);
+      n = OUT_HISTORY;
+      flushed = true;
     }
-    flush_out();
-    const uint64_t here = base + static_cast<uint64_t>(n);
-    uint8_t* dst = ob + n;
+    uint8_t* const dst = ob + n;
     int len;
     uint8_t first_byte;
-    if (code < 256) {
-      *dst = static_cast<uint8_t>(code);
-      len = 1;
-      first_byte = static_cast<uint8_t>(code);
-    } else {
-      int src_code = code;
-      int tail = 0;  // KwKwK: the previous string and its own first byte
-      if (code >= next_code) {
-        if (code > next_code || next_code >= max_code) return finish(LzwStatus::corrupt);
-        src_code = prev_code;
-        tail = 1;
-      }
-      const int src_len = t.length[src_code];
-      len = src_len + tail;
-      first_byte = t.first[src_code];
-      const uint64_t from = src_code == prev_code ? prev_where : t.where[src_code];
-      if (from >= base) {
-        const uint8_t* src = ob + (from - base);
-        copy16(dst, src);
-        for (int i = 16; i < src_len; i += 16) copy16(dst + i, src + i);
+    if (code >= next_code || code == clear_code) [[unlikely]] {
+      if (code == clear_code) {
+        clear_flag = true;
+        codes_left = 0;
+        next_code = CLEAR;
+        if (!read_code(code)) break;
+        // After a CLEAR only a literal can follow; anything else would define a string by itself.
+        if (code >= 256) return finish(LzwStatus::corrupt);
+        *dst = static_cast<uint8_t>(code);
+        len = 1;
+        first_byte = static_cast<uint8_t>(code);
       } else {
-        uint8_t* p = dst + src_len - 1;
-        int c = src_code;
+        if (code > next_code || next_code >= max_code) return finish(LzwStatus::corrupt);
+        // The code being defined: the previous string and its own first byte.
+        const uint8_t* src = ob + prev_at;
+        for (int i = 0; i < prev_len; i += 16) copy16(dst + i, src + i);
+        dst[prev_len] = prev_first;
+        len = prev_len + 1;
+        first_byte = prev_first;
+      }
+    } else {
+      len = t.length[code];
+      first_byte = t.first[code];
+      const int32_t from = t.at[code];
+      if (from != STALE) [[likely]] {
+        const uint8_t* src = ob + from;
+        copy16(dst, src);
+        for (int i = 16; i < len; i += 16) copy16(dst + i, src + i);
+      } else {
+        uint8_t* p = dst + len - 1;
+        int c = code;
         while (c >= 256) {
           *p-- = t.suffix[c];
           c = t.prefix[c];
         }
         *p = static_cast<uint8_t>(c);
       }
-      if (tail) dst[src_len] = first_byte;
     }
     if (next_code < max_code) {
       t.prefix[next_code] = static_cast<uint16_t>(prev_code);
       t.suffix[next_code] = first_byte;
-      t.first[next_code] = t.first[prev_code];
-      t.length[next_code] = static_cast<uint16_t>(t.length[prev_code] + 1);
-      t.where[next_code] = prev_where;
-      ++next_code;
+      t.first[next_code] = prev_first;
+      t.length[next_code] = static_cast<uint16_t>(prev_len + 1);
+      t.at[next_code] = prev_at;
+      if (++next_code > width_limit) codes_left = 0;
     }
     prev_code = code;
-    prev_where = here;
+    prev_len = len;
+    prev_first = first_byte;
+    prev_at = static_cast<int32_t>(n);
     n += len;
   }
   return finish(LzwStatus::ok);
