@@ -38,8 +38,9 @@ void sleep_ms(long ms) {
   }
 }
 
+// Ends the run with status 1 and a message, shown on the terminal as it is put back.
 [[noreturn]] void end_with(const char* message) {
-  screen_update();
+  terminal_stop();
   std::fputs(message, stderr);
   std::fflush(stderr);
   std::exit(1);

@@ -23,6 +23,7 @@ namespace pc {
 namespace {
 
 struct Terminal {
+  bool probed = false;
   bool started = false;
   int fd = -1;
   ScreenMode mode = ScreenMode::popup;
@@ -171,8 +172,11 @@ void restore(bool final) {
 
 void at_exit() { restore(true); }
 
+// Finds the controlling terminal once, without changing anything on it.
 void open_terminal() {
   Terminal& t = term();
+  if (t.probed) return;
+  t.probed = true;
   const char* setting = std::getenv("QVR_TERMINAL");
   if (setting && std::strcmp(setting, "none") == 0) return;
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -222,12 +226,13 @@ void terminal_start(ScreenMode mode) {
   } else if (t.embedded) {
     t.shown = true;
   }
+  if (t.mouse) send(MOUSE_ON);
   t.writer.invalidate();
   prepare_restore();
 }
 
 bool terminal_present() {
-  terminal_start(ScreenMode::popup);
+  open_terminal();
   return term().fd >= 0;
 }
 
@@ -258,7 +263,7 @@ void screen_show(bool shown) {
 
 void screen_update() {
   Terminal& t = term();
-  if (t.fd < 0 || t.stopped) return;
+  if (t.fd < 0 || !t.started || t.stopped) return;
   if (t.forked) take_back();
   if (!t.shown) return;
   if (resized) {
@@ -330,9 +335,11 @@ void terminal_key_wait(bool waiting) {
 
 void terminal_mouse_reporting(bool on) {
   Terminal& t = term();
+  open_terminal();
   if (t.fd < 0 || t.stopped || t.mouse == on) return;
-  send(on ? MOUSE_ON : MOUSE_OFF);
   t.mouse = on;
+  if (!t.started) return;  // switched on when the program starts the terminal
+  send(on ? MOUSE_ON : MOUSE_OFF);
   prepare_restore();
 }
 

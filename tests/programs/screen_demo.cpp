@@ -121,9 +121,10 @@ uint16_t next_key(pc::MouseRegs& last) {
 }
 
 int demo(const char* child_program) {
-  pc::terminal_start(pc::ScreenMode::fullscreen);
+  // The mouse first, then the screen, as the installer starts.
   pc::MouseRegs reset{0, 0, 0, 0};
   pc::mouse_int33(reset);
+  pc::terminal_start(pc::ScreenMode::fullscreen);
   draw_screen(child_program ? " parent screen - c starts a child, q quits " : " PC screen demonstration - q quits ");
   log_line(reset.ax == 0xFFFF ? "mouse driver present" : "no mouse");
   pc::MouseRegs show{1, 0, 0, 0};
