@@ -96,7 +96,8 @@ bool set_from_environment(const char* value) {
 }
 
 CurrentDirs& dirs() {
-  static CurrentDirs c;
+  // Never destroyed: the programs' end-of-process handlers still resolve paths.
+  static CurrentDirs& c = *new CurrentDirs;
   if (!c.initialised) {
     c.initialised = true;  // set first: the steps below call back into this module
     const DriveMap& map = drive_map();

@@ -125,7 +125,8 @@ DriveMap default_map() {
 }
 
 DriveMap& run_map() {
-  static DriveMap map = [] {
+  // Never destroyed: the programs' end-of-process handlers still resolve paths.
+  static DriveMap& map = *new DriveMap([] {
     const char* text = std::getenv("QVR_DRIVES");
     if (!text || !*text) return default_map();
     DriveMap parsed;
@@ -136,7 +137,7 @@ DriveMap& run_map() {
       std::exit(1);
     }
     return parsed;
-  }();
+  }());
   return map;
 }
 

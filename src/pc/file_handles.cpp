@@ -73,7 +73,9 @@ class HandleTable {
 };
 
 HandleTable& table() {
-  static HandleTable t;
+  // Never destroyed: the programs' end-of-process handlers may still use handles; the host
+  // closes the descriptors when the process ends.
+  static HandleTable& t = *new HandleTable;
   return t;
 }
 

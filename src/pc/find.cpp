@@ -32,7 +32,8 @@ struct Searches {
 };
 
 Searches& searches() {
-  static Searches s;
+  // Never destroyed, like the other tables of the PC that end-of-process handlers may use.
+  static Searches& s = *new Searches;
   return s;
 }
 
