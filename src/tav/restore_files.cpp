@@ -14,15 +14,19 @@ namespace {
 // The temporary file being written, deleted by the end of the process unless it was put in place.
 char temp_path[TARGET_PATH_SIZE + 16] = "";
 
-// A name that does not exist yet in the directory of reader.target_path.
-bool choose_temp_path() {
-  const char* path = reader.target_path;
+// The length of a path's directory part, its last separator included.
+int dir_length(const char* path) {
   const char* slash = std::strrchr(path, '/');
   const char* backslash = std::strrchr(path, '\\');
   if (!slash || (backslash && backslash > slash)) slash = backslash;
-  int dir_length = slash ? static_cast<int>(slash - path) + 1 : 0;
+  return slash ? static_cast<int>(slash - path) + 1 : 0;
+}
+
+// A name that does not exist yet in the directory of reader.target_path.
+bool choose_temp_path() {
+  const char* path = reader.target_path;
   for (int n = 0; n < 10000; ++n) {
-    std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length, path, n);
+    std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, n);
     pc::DosStat st{};
     int status = pc::dos_stat(temp_path, st);
     if (status == pc::DOS_FILE_NOT_FOUND) return true;
@@ -57,7 +61,15 @@ int put_in_place() {
       return 1;
     if (attributes & pc::ATTR_READ_ONLY)
       pc::dos_set_attributes(target, static_cast<uint16_t>(attributes & ~pc::ATTR_READ_ONLY));
-    if (pc::dos_delete(target) != 0 || pc::dos_rename(temp_path, target) != 0) return 1;
+    // The replacement keeps the name as the disk spells it.
+    char spelled[TARGET_PATH_SIZE + sizeof pc::DosFind::name];
+    std::snprintf(spelled, sizeof spelled, "%s", target);
+    pc::DosFind found{};
+    if (pc::dos_find_first(target, pc::ATTR_HIDDEN | pc::ATTR_SYSTEM, found) == 0) {
+      std::snprintf(spelled, sizeof spelled, "%.*s%s", dir_length(target), target, found.name);
+      pc::dos_find_close(found);
+    }
+    if (pc::dos_delete(target) != 0 || pc::dos_rename(temp_path, spelled) != 0) return 1;
   }
   temp_path[0] = '\0';
   return 0;

@@ -154,11 +154,11 @@ TEST(RestoreExtract, OverwriteRulesUDAndK) {
 TEST(RestoreExtract, ReadOnlyFileIsReplacedAndMissingDirectoriesMade) {
   Pc pc;
   write_archive(pc, {{.name = "/ro.txt", .data = "new"}, {.name = "/x/y/z.txt", .data = "z"}});
-  write_file(pc.c + "/ro.txt", "old");
-  chmod((pc.c + "/ro.txt").c_str(), 0444);
+  write_file(pc.c + "/RO.TXT", "old");
+  chmod((pc.c + "/RO.TXT").c_str(), 0444);
   auto r = pc.qvrload({"x", "set", "-q"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(read_file(pc.c + "/ro.txt"), "new");
+  EXPECT_EQ(read_file(pc.c + "/RO.TXT"), "new");  // under the name as the disk spelled it
   EXPECT_EQ(read_file(pc.c + "/x/y/z.txt"), "z");
 }
 
