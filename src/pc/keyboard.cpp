@@ -28,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t MAX_STDIN_SCRIPT = 1 << 20;
+constexpr size_t MAX_STDIN_SCRIPT = 100000;  // it is passed on in the environment, which limits a value to 128 KiB
 constexpr int NO_KEY_YET = -2;  // a pause of the script is running
 constexpr int SCRIPT_END = -1;
 
@@ -83,7 +83,7 @@ std::string read_standard_input() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     text.append(buf, static_cast<size_t>(n));
-    if (text.size() > MAX_STDIN_SCRIPT) end_with("qvr: the key script on standard input is longer than 1 MiB\n");
+    if (text.size() > MAX_STDIN_SCRIPT) end_with("qvr: the key script on standard input is longer than 100000 bytes\n");
   }
   return text;
 }
