@@ -157,7 +157,7 @@ void store_entry(const char* name) {
   }
   source_fd = -1;
   if (!run_settings.keep_archive_bit && (attributes & pc::ATTR_ARCHIVE) && !run_settings.delete_after)
-    pc::dos_set_attributes(entry_path, static_cast<uint16_t>(attributes & ~pc::ATTR_ARCHIVE));
+    set_attributes_when_written(entry_path, static_cast<uint16_t>(attributes & ~pc::ATTR_ARCHIVE));
   if (run_settings.delete_after) delete_when_written(entry_path);
   ++files_stored;
 }

@@ -24,14 +24,17 @@ int64_t skip_left = 0;     // when not 0: stream bytes still to be written befor
 int32_t volume_pos = 0;    // the volume's file position
 int64_t stream_written = 0;
 
-// Pending deletions of option d, in stream order. Each waits for at most one buffer of bytes, and a
-// file entry takes at least a header and a checksum, so this many can be pending at once.
+// What waits for a stored file's bytes to reach a volume, in stream order: its deletion (option d)
+// or the clearing of its archive bit. Each waits for at most one buffer of bytes, and a file entry
+// takes at least a header and a checksum, so this many can be pending at once.
 constexpr int MAX_PENDING = BLOCK_BUF_SIZE / (FILE_HEADER_SIZE + 2) + 1;
-struct PendingDelete {
+constexpr int32_t DELETE_FILE = -1;
+struct PendingAction {
   char path[STORED_NAME_SIZE];
   int64_t stream_end;
+  int32_t attributes;  // the attributes to set, or DELETE_FILE
 };
-PendingDelete pending[MAX_PENDING];
+PendingAction pending[MAX_PENDING];
 int pending_count = 0;
 
 // The volumes this run has closed, by disk number and creation time, so that a new volume is never
@@ -57,14 +60,18 @@ int32_t volume_write(const uint8_t* bytes, int32_t n) {
   return static_cast<int32_t>(done);
 }
 
-void delete_written_files() {
+void finish_written_files() {
   int done = 0;
   while (done < pending_count && pending[done].stream_end <= stream_written) {
-    pc::dos_delete(pending[done].path);
+    const PendingAction& p = pending[done];
+    if (p.attributes == DELETE_FILE)
+      pc::dos_delete(p.path);
+    else
+      pc::dos_set_attributes(p.path, static_cast<uint16_t>(p.attributes));
     ++done;
   }
   if (done == 0) return;
-  std::memmove(pending, pending + done, sizeof(PendingDelete) * (pending_count - done));
+  std::memmove(pending, pending + done, sizeof(PendingAction) * (pending_count - done));
   pending_count -= done;
 }
 
@@ -260,7 +267,7 @@ void note_written(int32_t count, int32_t base) {
   if (skip_left != 0) {
     if (count < skip_left) {
       skip_left -= count;
-      delete_written_files();
+      finish_written_files();
       return;
     }
     header_pos = static_cast<int32_t>(base + skip_left);
@@ -284,7 +291,7 @@ void note_written(int32_t count, int32_t base) {
     }
     header_pos = static_cast<int32_t>(next);
   }
-  delete_written_files();
+  finish_written_files();
 }
 
 void flush_volume() {
@@ -336,10 +343,21 @@ void erase_tree(const char* directory) {
   }
 }
 
-void delete_when_written(const char* path) {
+namespace {
+
+void act_when_written(const char* path, int32_t attributes) {
   if (pending_count == MAX_PENDING) return;  // cannot happen: see MAX_PENDING
-  PendingDelete& p = pending[pending_count++];
+  PendingAction& p = pending[pending_count++];
   std::strncpy(p.path, path, sizeof p.path - 1);
   p.path[sizeof p.path - 1] = '\0';
   p.stream_end = stream_written + block_count;
+  p.attributes = attributes;
+}
+
+}  // namespace
+
+void delete_when_written(const char* path) { act_when_written(path, DELETE_FILE); }
+
+void set_attributes_when_written(const char* path, uint16_t attributes) {
+  act_when_written(path, attributes);
 }

@@ -23,9 +23,11 @@ void flush_volume();
 void next_volume();
 void erase_tree(const char* directory);
 
-// Option d: the file is deleted once every byte placed in the buffer so far (its data and checksum
-// included) has been written to a volume; a run that ends earlier deletes nothing more.
+// Option d, and the clearing of the archive bit: the file is deleted, or given its new attributes,
+// once every byte placed in the buffer so far (its data and checksum included) has been written to
+// a volume; a run that ends earlier leaves it as it was, so that a later backup still takes it.
 void delete_when_written(const char* path);
+void set_attributes_when_written(const char* path, uint16_t attributes);
 
 // The drive (0 = A:) that a DOS path lies on: its own letter, else the current drive.
 int path_drive(const char* path);

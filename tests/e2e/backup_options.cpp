@@ -134,6 +134,21 @@ TEST_F(BackupOptions, DeleteAfterKeepsWhatNeverReachedADisk) {
     EXPECT_EQ(file_exists(c_dir + "/f" + std::to_string(i)), i >= 4) << "f" << i;
 }
 
+// Like option d, the archive bit is cleared only once the file is on a disk: a run stopped before
+// then leaves it set, so that a later backup with option m still takes the file.
+TEST_F(BackupOptions, ArchiveBitStaysUntilTheFileReachedADisk) {
+  std::string first = put("first.txt", "first");
+  RunResult r = run({"c", "a:", "-v", "first.txt", "second.txt"}, "y");  // the script ends here
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(archive_bit(first));
+
+  for (int i = 1; i <= 5; ++i) put("f" + std::to_string(i), noise(100000, i));
+  r = run({"c", "a:", "f1", "f2", "f3", "f4", "f5"});  // stops at the prompt for disk 2
+  EXPECT_EQ(r.status, 1);
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(archive_bit(c_dir + "/f" + std::to_string(i)), i >= 4) << "f" << i;
+}
+
 // Option s walks depth first, each directory's entry ahead of what it holds.
 TEST_F(BackupOptions, SubdirectoriesDepthFirst) {
   for (const char* p : {"t/x.txt", "t/a/y.txt", "t/a/deep/z.txt", "t/b/w.txt"}) put(p, p);
