@@ -117,4 +117,43 @@ TEST(RestoreDisks, RoundTripThroughTheBackupCommand) {
   }
   EXPECT_EQ(dos_attributes(pc.c + "/src/readme.txt"), 0x02);
   EXPECT_EQ(dos_attributes(pc.c + "/src/ro.txt"), 0x01);
+
+  // The same set restored with options, each into a directory of its own that may hold older
+  // (dated 1000000000) or newer (2000000000) copies of readme.txt and ro.txt.
+  struct Case {
+    const char* dir;
+    std::vector<std::string> args;
+    int64_t existing_time;  // 0: nothing there before
+    const char* readme;     // expected contents of readme.txt; "" for the archived one
+    uint16_t readme_attributes;
+    std::vector<std::string> files;  // when not the whole tree
+  } cases[] = {
+      {"r", {"-r"}, 0, "", 0x02, {}},
+      {"ra", {"-ra"}, 0, "", 0x22, {}},
+      {"ru", {"-ru"}, 1000000000, "mine", 0x20, {}},
+      {"rd_old", {"-rd"}, 1000000000, "", 0x02, {}},
+      {"rd_new", {"-rd"}, 2000000000, "mine", 0x20, {}},
+      {"cs", {"-cs", "/src/sub"}, 0, nullptr, 0, {"noise.bin", "prose.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    std::string dir = pc.dir.sub(std::string("c/") + c.dir);
+    if (c.existing_time) {
+      write_file(pc.dir.sub(std::string("c/") + c.dir + "/src") + "/readme.txt", "mine");
+      set_modification_time(dir + "/src/readme.txt", c.existing_time);
+    }
+    std::vector<std::string> args = {"x", "a:", "-qpsecret"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = pc.qvrload(args, "{next}k{next}k", c.dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (!c.files.empty()) {
+      EXPECT_EQ(tree(dir), c.files);
+      EXPECT_EQ(read_file(dir + "/prose.txt"), prose);
+      continue;
+    }
+    EXPECT_EQ(tree(dir + "/src"), tree(pc.c + "/orig"));
+    EXPECT_EQ(read_file(dir + "/src/readme.txt"), *c.readme ? c.readme : "read me\n");
+    EXPECT_EQ(dos_attributes(dir + "/src/readme.txt"), c.readme_attributes);
+    EXPECT_EQ(read_file(dir + "/src/sub/noise.bin"), read_file(pc.c + "/orig/sub/noise.bin"));
+  }
 }
