@@ -41,6 +41,7 @@ class Tmux {
   std::string run(std::vector<std::string> args) {
     args.insert(args.begin(), {"-L", socket_});
     RunOptions options;
+    options.unset = {"TMUX"};  // also when the tests themselves run inside tmux
     options.timeout_seconds = 20;
     return run_program(tmux_program(), args, options).out;
   }
