@@ -205,8 +205,16 @@ TEST_F(TerminalTmux, FramesColoursKeysAndMouse) {
 TEST_F(TerminalTmux, AChildWindowOverTheParentLeavesItsScreenAsItWas) {
   std::string program = built_program("screen_demo");
   std::string dir = program.substr(0, program.rfind('/'));
-  Tmux tmux("QVR_DRIVES=" + shell_quoted("C=" + dir) + " " + demo_command(" parent 'C:\\screen_demo'"));
+  testsupport::TempDir disks;
+  std::string drives = "C=" + dir + ";A=360K:" + disks.sub("1") + "," + disks.sub("2");
+  Tmux tmux("QVR_DRIVES=" + shell_quoted(drives) + " " + demo_command(" parent 'C:\\screen_demo'"));
   ASSERT_TRUE(tmux.wait_for_event("mouse driver present")) << tmux.capture();
+  // Ctrl-F4 changes the disk and is no key for the program.
+  tmux.keys("C-F4");
+  tmux.keys("d");
+  ASSERT_TRUE(tmux.wait_for_event("drive A medium 1")) << tmux.capture();
+  EXPECT_EQ(tmux.lines()[21].find("key"), std::string::npos);
+
   std::string before = tmux.capture(true);
   tmux.keys("c");
   ASSERT_TRUE(tmux.wait_for_text("child window")) << tmux.capture();
