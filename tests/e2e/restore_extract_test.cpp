@@ -197,8 +197,10 @@ TEST(RestoreExtract, NothingIsWrittenThroughALinkLeadingOutside) {
     const char* link_to;     // host path, relative to the test's directory
     const char* name;
     const char* option;
+    bool directory = false;
   } cases[] = {
       {"out", "outside", "/out/f.txt", "-q"},
+      {"out", "outside", "/out", "-q", true},
       {"f.txt", "outside/f.txt", "/f.txt", "-q"},
       {"work/up", "c", "up/f.txt", "-qr"},
       {"work/f.txt", "c/f.txt", "/d/f.txt", "-qc"},
@@ -212,14 +214,16 @@ TEST(RestoreExtract, NothingIsWrittenThroughALinkLeadingOutside) {
     pc.dir.sub("c/work");
     std::filesystem::remove(pc.c + "/" + c.link_at);
     std::filesystem::create_symlink(pc.dir.path() + "/" + c.link_to, pc.c + "/" + c.link_at);
-    write_set({pc.c + "/work"}, stream_of({{.name = c.name, .data = "bad", .attributes = 0x21}}), {}, "",
-              "set.tav");
+    Entry entry{.name = c.name, .data = "bad", .attributes = 0x21};
+    if (c.directory) entry = {.name = c.name, .directory = true, .attributes = 0x11};
+    write_set({pc.c + "/work"}, stream_of({entry}), {}, "", "set.tav");
     auto r = pc.qvrload({"x", "set", c.option}, "", "work");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("* * * Not restored"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(outside + "/f.txt"), "untouched");
     EXPECT_EQ(read_file(pc.c + "/f.txt"), "untouched");
     EXPECT_EQ(dos_attributes(outside + "/f.txt") & 0x01, 0);
+    EXPECT_EQ(dos_attributes(outside) & 0x01, 0);
   }
 }
 
