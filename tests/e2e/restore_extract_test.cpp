@@ -284,6 +284,14 @@ TEST(RestoreExtract, DamagedArchivesEndWithTheirMessage) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(file_exists(pc.c + "/f.txt"));
   }
+  // The listing seeks over the data: a length that would go back, or past the last disk.
+  for (const std::string& stream : {negative, huge}) {
+    Pc pc;
+    write_file(pc.c + "/set.tav", disk_header(1, 'Y') + stream);
+    auto r = pc.qvrload({"l", "set", "-q"}, "k");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Seek error for file set.tav"), std::string::npos) << r.err;
+  }
 }
 
 TEST(RestoreExtract, ANameFillingTheWholeFieldIsTakenWhole) {
