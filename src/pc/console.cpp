@@ -16,18 +16,6 @@
 namespace pc {
 namespace {
 
-void write_fd(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 void console_write(int fd, const char* text, size_t length) {
   bool on_screen = console_on_screen(fd);
   int page = active_page();
@@ -37,7 +25,7 @@ void console_write(int fd, const char* text, size_t length) {
     teletype(ch, page, on_screen);
   }
   if (on_screen) screen_update();
-  else write_fd(fd, text, length);
+  else write_fully(fd, text, length);
 }
 
 int console_vprintf(int fd, const char* format, va_list args) {
@@ -61,6 +49,18 @@ int console_vprintf(int fd, const char* format, va_list args) {
 }
 
 }  // namespace
+
+void write_fully(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    ssize_t w = write(fd, bytes, length);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes += w;
+    length -= static_cast<size_t>(w);
+  }
+}
 
 int out_printf(const char* format, ...) {
   va_list args;

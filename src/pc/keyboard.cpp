@@ -2,7 +2,6 @@
 #include "pc/keyboard.h"
 
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "pc/break_key.h"
+#include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/key_codes.h"
 #include "pc/key_decoder.h"
@@ -31,12 +31,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t MAX_STDIN_SCRIPT = 100000;  // it is passed on in the environment, which limits a value to 128 KiB
 constexpr int NO_KEY_YET = -2;  // a pause of the script is running
 constexpr int SCRIPT_END = -1;
-
-void sleep_ms(long ms) {
-  timespec left{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
 
 // Ends the run with status 1 and a message, shown on the terminal as it is put back.
 [[noreturn]] void end_with(const char* message) {
@@ -137,8 +131,8 @@ int script_next(bool blocking) {
         }
         if (Clock::now() < s.pause_end) {
           if (!blocking) return NO_KEY_YET;
-          screen_update();
-          sleep_ms(std::chrono::duration_cast<std::chrono::milliseconds>(s.pause_end - Clock::now()).count() + 1);
+          delay_ms(static_cast<unsigned>(
+              std::chrono::duration_cast<std::chrono::milliseconds>(s.pause_end - Clock::now()).count() + 1));
           continue;
         }
         s.pausing = false;
@@ -251,7 +245,7 @@ bool bios_key_ready(uint16_t& key) {
     Script& s = script();
     int i = script_next(false);
     if (i == NO_KEY_YET) {
-      sleep_ms(1);
+      delay_ms(1);
       return false;
     }
     if (i == SCRIPT_END) {

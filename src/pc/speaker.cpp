@@ -1,10 +1,7 @@
 // The speaker as the terminal bell.
 #include "pc/speaker.h"
 
-#include <time.h>
-
-#include <cerrno>
-
+#include "pc/dos.h"
 #include "pc/terminal.h"
 
 namespace pc {
@@ -14,11 +11,8 @@ void speaker_bell() {
 }
 
 void speaker_tone(unsigned frequency, unsigned ms) {
-  screen_update();
   if (frequency) speaker_bell();
-  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
+  delay_ms(ms);
 }
 
 }  // namespace pc

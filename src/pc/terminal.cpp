@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc/console.h"
 #include "pc/mouse.h"
 #include "pc/process.h"
 #include "pc/screen_writer.h"
@@ -59,19 +60,7 @@ constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr const char* LEAVE_ALTERNATE = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-void write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
-void send(const std::string& s) { write_all(term().fd, s.data(), s.size()); }
+void send(const std::string& s) { write_fully(term().fd, s.data(), s.size()); }
 
 std::string restore_sequence() {
   const Terminal& t = term();
@@ -94,7 +83,7 @@ void on_resize(int) { resized = 1; }
 void on_fatal(int sig) {
   int fd = restore_fd;
   if (fd >= 0) {
-    write_all(fd, restore_bytes, restore_length);
+    write_fully(fd, restore_bytes, restore_length);
     tcsetattr(fd, TCSANOW, &restore_termios);
   }
   signal(sig, SIG_DFL);
@@ -311,11 +300,11 @@ void popup_text(const char* text) {
   if (n == 0) return;
   std::string line(text, n);
   line += '\n';
-  write_all(2, line.data(), line.size());
+  write_fully(2, line.data(), line.size());
 }
 
 void terminal_write(const char* bytes, size_t length) {
-  if (term().fd >= 0) write_all(term().fd, bytes, length);
+  if (term().fd >= 0) write_fully(term().fd, bytes, length);
 }
 
 bool console_on_screen(int fd) {
