@@ -12,15 +12,26 @@ void (*break_handler)() = nullptr;
 
 void on_interrupt_signal(int) { raise_break(); }
 
+// The interrupt signal's action before a break handler was installed (the terminal's restoration,
+// or the default), put back when the handler is removed.
+struct sigaction action_before {};
+bool installed = false;
+
 }  // namespace
 
 void set_break_handler(void (*handler)()) {
   break_handler = handler;
+  if (!handler) {
+    if (installed) sigaction(SIGINT, &action_before, nullptr);
+    installed = false;
+    return;
+  }
   struct sigaction sa {};
-  sa.sa_handler = handler ? on_interrupt_signal : SIG_DFL;
+  sa.sa_handler = on_interrupt_signal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGINT, &sa, installed ? nullptr : &action_before);
+  installed = true;
 }
 
 bool break_handler_installed() { return break_handler != nullptr; }
