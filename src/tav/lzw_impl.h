@@ -138,24 +138,22 @@ template <class Sink> struct CodeWriter {
   Sink& sink;
   uint8_t* buf;
   long fill = 0;
-  uint64_t bits = 0;   // pending bits, not yet whole bytes
+  uint32_t drained = 3;  // bytes before buf[0], the header's three included
+  uint64_t bits = 0;     // pending bits, not yet whole bytes
   int bit_count = 0;
   int group_codes = 0;  // codes in the current group
   int width = INIT_BITS;
   int width_limit = (1 << INIT_BITS) - 1;
-  int32_t out_count = 3;
 
+  // The output count that the ratio check compares: the bytes of whole and padded groups.
+  int32_t out_count() const {
+    return static_cast<int32_t>(drained + static_cast<uint32_t>(fill) -
+                                static_cast<uint32_t>((group_codes * width) >> 3));
+  }
   void drain() {
     sink.write(buf, fill);
+    drained += static_cast<uint32_t>(fill);
     fill = 0;
-  }
-  [[gnu::always_inline]] void put_bits(int code) {
-    bits |= static_cast<uint64_t>(code) << bit_count;
-    bit_count += width;
-    store64(buf + fill, bits);
-    fill += bit_count >> 3;
-    bits >>= bit_count & ~7;
-    bit_count &= 7;
   }
   // The partial byte of a group, then zeros up to `total` bytes for the group.
   void finish_group(int total) {
@@ -167,19 +165,18 @@ template <class Sink> struct CodeWriter {
       bit_count = 0;
     }
     for (; written < total; ++written) buf[fill++] = 0;
+    group_codes = 0;
   }
   [[gnu::always_inline]] void output(int code, int next_code, bool& clear_flag) {
-    put_bits(code);
-    if (++group_codes == 8) {
-      group_codes = 0;
-      out_count += width;
-    }
-    if (next_code > width_limit || clear_flag) {
-      if (group_codes > 0) {
-        finish_group(width);
-        out_count += width;
-        group_codes = 0;
-      }
+    bits |= static_cast<uint64_t>(code) << bit_count;
+    bit_count += width;
+    store64(buf + fill, bits);
+    fill += bit_count >> 3;
+    bits >>= bit_count & ~7;
+    bit_count &= 7;
+    group_codes = (group_codes + 1) & 7;
+    if (next_code > width_limit || clear_flag) [[unlikely]] {
+      if (group_codes > 0) finish_group(width);
       if (clear_flag) {
         width = INIT_BITS;
         width_limit = (1 << INIT_BITS) - 1;
@@ -189,15 +186,10 @@ template <class Sink> struct CodeWriter {
         width_limit = width == MAX_BITS ? MAX_CODES : (1 << width) - 1;
       }
     }
-    if (fill >= IO_CHUNK - 2 * MAX_BITS) drain();
+    if (fill >= IO_CHUNK - 2 * MAX_BITS) [[unlikely]] drain();
   }
   void flush() {
-    if (group_codes > 0) {
-      int total = (group_codes * width + 7) / 8;
-      finish_group(total);
-      out_count += total;
-      group_codes = 0;
-    }
+    if (group_codes > 0) finish_group((group_codes * width + 7) / 8);
     if (fill > 0) drain();
   }
 };
@@ -275,10 +267,10 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
       const int32_t in_count = static_cast<int32_t>(bytes_in);
       int32_t new_ratio;
       if (in_count > 0x7FFFFF) {
-        const int32_t d = w.out_count / 256;
+        const int32_t d = w.out_count() / 256;
         new_ratio = d == 0 ? 0x7FFFFFFF : in_count / d;
       } else {
-        new_ratio = in_count * 256 / w.out_count;
+        new_ratio = in_count * 256 / w.out_count();
       }
       if (new_ratio > ratio) {
         ratio = new_ratio;
