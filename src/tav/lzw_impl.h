@@ -230,7 +230,7 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
 
   int c;
   bool more = true;
-  while (more && next_byte(c)) {
+  while (next_byte(c)) {
     // Here the string so far is one byte.
     uint32_t key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
     uint32_t at = 0;
