@@ -24,8 +24,12 @@ void console_write(int fd, const char* text, size_t length) {
     if (ch == '\n') teletype('\r', page, false);  // text mode: a line end is CR LF
     teletype(ch, page, on_screen);
   }
-  if (on_screen) screen_update();
-  else write_fully(fd, text, length);
+  if (on_screen) {
+    console_transcript(text, length);
+    screen_update();
+  } else {
+    write_fully(fd, text, length);
+  }
 }
 
 int console_vprintf(int fd, const char* format, va_list args) {

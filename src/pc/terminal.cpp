@@ -41,7 +41,12 @@ struct Terminal {
   bool stopped = false;
   int rows = 0, cols = 0;
   ScreenWriter writer;
+  // Popup mode: the console output drawn on the emulated screen, written again as plain lines when
+  // the terminal's own screen comes back, so that a shell keeps what the program said.
+  std::string transcript;
 };
+
+constexpr size_t TRANSCRIPT_LIMIT = 64 * 1024;
 
 Terminal& term() {
   static Terminal t;
@@ -141,6 +146,12 @@ void query_size() {
   }
 }
 
+void replay_transcript() {
+  Terminal& t = term();
+  send(t.transcript);
+  t.transcript.clear();
+}
+
 void restore(bool final) {
   Terminal& t = term();
   if (t.fd < 0 || t.stopped) return;
@@ -148,7 +159,9 @@ void restore(bool final) {
   if (t.embedded) {
     if (t.shown) send("\x1b[0m");
   } else {
+    bool left_alternate = t.alternate;
     send(restore_sequence());
+    if (left_alternate) replay_transcript();
     t.alternate = false;
     if (t.mode == ScreenMode::fullscreen && shared_state().fullscreen_owner == getpid())
       shared_state().fullscreen_owner = 0;
@@ -248,7 +261,16 @@ void screen_show(bool shown) {
     t.alternate = false;
     t.shown = false;
     prepare_restore();
+    replay_transcript();
   }
+}
+
+void console_transcript(const char* text, size_t length) {
+  Terminal& t = term();
+  if (t.mode != ScreenMode::popup || t.embedded) return;
+  t.transcript.append(text, length);
+  if (t.transcript.size() > TRANSCRIPT_LIMIT)
+    t.transcript.erase(0, t.transcript.size() - TRANSCRIPT_LIMIT);
 }
 
 void screen_update() {
@@ -310,8 +332,11 @@ void terminal_write(const char* bytes, size_t length) {
 bool console_on_screen(int fd) {
   const Terminal& t = term();
   if (t.fd < 0 || !t.shown || t.stopped) return false;
-  struct stat a {}, b {};
-  return fstat(fd, &a) == 0 && fstat(t.fd, &b) == 0 && S_ISCHR(a.st_mode) && a.st_rdev == b.st_rdev;
+  // t.fd is /dev/tty, whose device number is not the terminal's own: a descriptor is the
+  // terminal when it is a terminal whose session is this process's session.
+  if (!isatty(fd)) return false;
+  pid_t session = tcgetsid(fd);
+  return session != -1 && session == tcgetsid(t.fd);
 }
 
 void terminal_key_wait(bool waiting) {

@@ -32,6 +32,7 @@ void terminal_stop();
 int terminal_fd();                       // the controlling terminal, -1 without one
 void terminal_write(const char* bytes, size_t length);
 bool console_on_screen(int fd);          // console output to fd is drawn on the emulated screen
+void console_transcript(const char* text, size_t length);  // what was drawn so, kept for the shell
 void terminal_key_wait(bool waiting);    // Ctrl-C is a key while waiting, else the interrupt
 void terminal_mouse_reporting(bool on);
 

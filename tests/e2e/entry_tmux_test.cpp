@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,8 +21,11 @@ using testsupport::run_program;
 class Terminal {
  public:
   Terminal(const std::string& program, const std::vector<std::string>& args,
-           const std::vector<std::string>& files = {}) {
+           const std::vector<std::string>& files = {},
+           const std::function<void(const std::string& drives)>& prepare = {}) {
     for (const auto& name : files) testsupport::write_file(dir_.sub("c") + "/" + name, name + "\n");
+    std::string drives = "C=" + dir_.sub("c") + ";A=360K:" + dir_.sub("a");
+    if (prepare) prepare(drives);
     static int sessions = 0;
     socket_ = "qvr-entry-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
     // tmux runs a command of several words without a shell; the one shell here only takes the
@@ -31,7 +35,7 @@ class Terminal {
         "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "--", "/bin/sh", "-c",
         "trap : INT; cd \"$1\" || exit; status=$2; shift 2; \"$@\"; echo $? > \"$status\"; sleep 60", "sh",
         dir_.path() + "/c", dir_.path() + "/status", "/usr/bin/env", "-u", "QVR_KEYS", "-u", "QVR_TERMINAL",
-        "-u", "QVR_PC_SHM", "QVR_DRIVES=C=" + dir_.sub("c") + ";A=360K:" + dir_.sub("a"), program};
+        "-u", "QVR_PC_SHM", "QVR_DRIVES=" + drives, program};
     command.insert(command.end(), args.begin(), args.end());
     tmux(command);
   }
@@ -100,6 +104,22 @@ TEST(EntryTerminal, CtrlCShowsTheBreakPopupAndEndsWithStatusOne) {
     t.keys("k");
     EXPECT_EQ(t.status(), 1);
   }
+}
+
+// What the archiver writes while its disk window shows the emulated screen stays in the shell
+// after the run, as plain lines.
+TEST(EntryTerminal, OutputBehindThePopupStaysInTheShell) {
+  auto backup = [](const std::string& drives) {
+    testsupport::RunOptions o;
+    o.env = {{"QVR_DRIVES", drives}, {"QVR_TERMINAL", "none"}};
+    ASSERT_EQ(run_program(built_program("qvrload"), {"c", "c:\\set", "one.txt"}, o).status, 0);
+  };
+  Terminal t(built_program("qvrload"), {"t", "set"}, {"one.txt"}, backup);
+  EXPECT_EQ(t.status(), 0) << t.screen();
+  std::string s = t.screen();
+  EXPECT_NE(s.find("Testing one.txt (8)  OK."), std::string::npos) << s;
+  EXPECT_NE(s.find("Total files tested = 1 (8 bytes)"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Copying"), std::string::npos) << s;  // the disk window is gone with the run
 }
 
 }  // namespace
