@@ -57,12 +57,13 @@ template <class Pred> void gather(const char* root, size_t limit, Pred wanted, s
   }
 }
 
-// Runs `argv` with standard input from `in_path` and standard output to /dev/null; seconds.
-double time_peer(const std::vector<const char*>& argv, const std::string& in_path) {
+// Runs `argv` with standard input from `in_path` and standard output to `out_path`; seconds.
+double time_peer(const std::vector<const char*>& argv, const std::string& in_path,
+                 const std::string& out_path = "/dev/null") {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> args;
   for (const char* a : argv) args.push_back(const_cast<char*>(a));
   args.push_back(nullptr);
@@ -152,11 +153,14 @@ int main(int argc, char** argv) {
     peer_c.push_back(time_peer({"/usr/bin/compress", "-b12", "-c"}, corpus_path));
     peer_x.push_back(time_peer({"/usr/bin/compress", "-d", "-c"}, stream_path));
   }
+  time_peer({"/usr/bin/compress", "-b12", "-c"}, corpus_path, dir + "/peer.Z");
+  const double peer_size = static_cast<double>(fs::file_size(dir + "/peer.Z"));
   fs::remove_all(dir);
 
   const double mb = static_cast<double>(corpus.size()) / 1e6;
-  std::printf("corpus %.1f MB, compressed to %.1f%%, %d runs, medians:\n", mb,
-              100.0 * static_cast<double>(packed.size()) / static_cast<double>(corpus.size()), runs);
+  const double size = static_cast<double>(corpus.size());
+  std::printf("corpus %.1f MB; compressed to %.1f%% by ours, %.1f%% by compress; %d runs, medians:\n",
+              mb, 100.0 * static_cast<double>(packed.size()) / size, 100.0 * peer_size / size, runs);
   std::printf("  compression  ours %7.1f MB/s   compress -b12 -c %7.1f MB/s   ratio %.2f\n",
               mb / median(ours_c), mb / median(peer_c), median(peer_c) / median(ours_c));
   std::printf("  expansion    ours %7.1f MB/s   uncompress -c    %7.1f MB/s   ratio %.2f\n",
