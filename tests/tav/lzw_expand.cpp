@@ -9,9 +9,9 @@
 
 namespace {
 
-// A block-mode 12-bit stream of 9-bit codes, packed least significant bit first.
-std::string nine_bit_stream(const std::vector<int>& codes) {
-  std::string z = "\x1F\x9D\x8C";
+// A stream of 9-bit codes, packed least significant bit first; by default in block mode, 12 bits.
+std::string nine_bit_stream(const std::vector<int>& codes, char flags = '\x8C') {
+  std::string z = std::string("\x1F\x9D") + flags;
   uint32_t bits = 0;
   int count = 0;
   for (int c : codes) {
@@ -33,6 +33,14 @@ TEST(LzwExpand, CodeEqualToTheNextCode) {
   const std::string run(100000, 'x');
   ASSERT_EQ(expand_bytes(compress_bytes(run), out).status, LzwStatus::ok);
   EXPECT_EQ(out, run);
+}
+
+// Without block mode there is no CLEAR: 256 is the first string code.
+TEST(LzwExpand, StreamsWithoutBlockMode) {
+  std::string out;
+  ASSERT_EQ(expand_bytes(nine_bit_stream({'a', 'b', 256, 258}, '\x0C'), out).status, LzwStatus::ok);
+  EXPECT_EQ(out, "ab" "ab" "aba");
+  EXPECT_EQ(expand_bytes(nine_bit_stream({'a', 'b', 258}, '\x0C'), out).status, LzwStatus::corrupt);
 }
 
 TEST(LzwExpand, Failures) {
