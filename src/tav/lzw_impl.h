@@ -46,8 +46,8 @@ inline void copy16(uint8_t* dst, const uint8_t* src) {
 // kept only from that moment on (rebuilt by placing the codes so far again, in their order);
 // until then no probe is needed to give every code exactly as the hash gives it.
 // Lookups go to two tables with the same entries: `after_byte`, direct, for a byte followed by a
-// byte, and `cell`, a sparse hash (linear probing, load below one half) for longer strings.
-constexpr int CELL_BITS = 13;
+// byte, and `cell`, a sparse hash (linear probing, load below one eighth) for longer strings.
+constexpr int CELL_BITS = 15;
 constexpr uint32_t CELL_MASK = (1u << CELL_BITS) - 1;
 
 struct CompressTables {
@@ -62,7 +62,9 @@ struct CompressTables {
   uint8_t in[IO_CHUNK];
   uint8_t out[IO_CHUNK + SLACK];
 
-  static uint32_t home(uint32_t key) { return (key * 2654435761u) >> (32 - CELL_BITS); }
+  // A key's first cell: one shift and one XOR after the lookup before, like the home slot of the
+  // 5003-slot hash, but over a table sparse enough that probes are rare.
+  static uint32_t home(uint32_t key) { return ((key >> MAX_BITS) << 7 ^ key) & CELL_MASK; }
   static int slot_home(uint32_t key) {
     return static_cast<int>((key >> MAX_BITS) << HASH_SHIFT ^ (key & (MAX_CODES - 1)));
   }
