@@ -64,7 +64,9 @@ struct CompressTables {
 
   // A key's first cell: one shift and one XOR after the lookup before, like the home slot of the
   // 5003-slot hash, but over a table sparse enough that probes are rare.
-  static uint32_t home(uint32_t key) { return ((key >> MAX_BITS) << 7 ^ key) & CELL_MASK; }
+  static uint32_t home(int c, int ent) {
+    return static_cast<uint32_t>((c << 7 ^ c << 12) ^ ent) & CELL_MASK;
+  }
   static int slot_home(uint32_t key) {
     return static_cast<int>((key >> MAX_BITS) << HASH_SHIFT ^ (key & (MAX_CODES - 1)));
   }
@@ -244,7 +246,7 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
           break;
         }
         key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
-        at = CompressTables::home(key);
+        at = CompressTables::home(c, ent);
         uint32_t e;
         while ((e = t.cell[at]) != 0 && (e >> MAX_BITS) != key) at = (at + 1) & CELL_MASK;
         if (e == 0) break;
