@@ -65,7 +65,7 @@ struct CompressTables {
   // A key's first cell: one shift and one XOR after the lookup before, like the home slot of the
   // 5003-slot hash, but over a table sparse enough that probes are rare.
   static uint32_t home(int c, int ent) {
-    return static_cast<uint32_t>((c << 7 ^ c << 12) ^ ent) & CELL_MASK;
+    return (static_cast<uint32_t>(c << 7 ^ c << 12) & CELL_MASK) ^ static_cast<uint32_t>(ent);
   }
   static int slot_home(uint32_t key) {
     return static_cast<int>((key >> MAX_BITS) << HASH_SHIFT ^ (key & (MAX_CODES - 1)));
@@ -247,8 +247,13 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
         }
         key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
         at = CompressTables::home(c, ent);
+        // The key's entry differs from key << 12 only in its code; an empty cell never matches,
+        // as these keys are not 0 (their prefix is a code above 255).
         uint32_t e;
-        while ((e = t.cell[at]) != 0 && (e >> MAX_BITS) != key) at = (at + 1) & CELL_MASK;
+        while (((e = t.cell[at]) ^ key << MAX_BITS) >= MAX_CODES) {
+          if (e == 0) break;
+          at = (at + 1) & CELL_MASK;
+        }
         if (e == 0) break;
         ent = static_cast<int>(e & (MAX_CODES - 1));
       }
