@@ -55,8 +55,8 @@ struct CompressTables {
   uint16_t after_byte[256 * 256];  // [byte << 8 | next byte]: the code, or 0
   uint32_t cell[1u << CELL_BITS];  // key << 12 | code, or 0
   uint32_t key_of[MAX_CODES];
-  uint16_t cell_of[MAX_CODES];     // where a code of a longer string sits in `cell`
-  int used = FIRST;                // codes below it may be in the lookup tables
+  uint16_t after_byte_set[MAX_CODES], cell_set[MAX_CODES];  // the entries to empty again
+  int after_byte_count = 0, cell_count = 0;
   bool slot_0_taken = false;       // a key of home slot 0 was placed since the last CLEAR
   bool hashed = false;             // `slot` is kept
   uint8_t in[IO_CHUNK];
@@ -72,14 +72,9 @@ struct CompressTables {
   }
 
   void clear_dictionary() {
-    for (int c = FIRST; c < used; ++c) {
-      const uint32_t prefix = key_of[c] & (MAX_CODES - 1);
-      if (prefix < 256)
-        after_byte[prefix << 8 | key_of[c] >> MAX_BITS] = 0;
-      else
-        cell[cell_of[c]] = 0;
-    }
-    used = FIRST;
+    for (int i = 0; i < after_byte_count; ++i) after_byte[after_byte_set[i]] = 0;
+    for (int i = 0; i < cell_count; ++i) cell[cell_set[i]] = 0;
+    after_byte_count = cell_count = 0;
     slot_0_taken = hashed = false;
   }
 
@@ -265,12 +260,14 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
       if (t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
       t.key_of[next_code] = key;
       if (ent < 256) {
-        t.after_byte[ent << 8 | c] = static_cast<uint16_t>(next_code);
+        const int index = ent << 8 | c;
+        t.after_byte[index] = static_cast<uint16_t>(next_code);
+        t.after_byte_set[t.after_byte_count++] = static_cast<uint16_t>(index);
       } else {
         t.cell[at] = key << MAX_BITS | static_cast<uint32_t>(next_code);
-        t.cell_of[next_code] = static_cast<uint16_t>(at);
+        t.cell_set[t.cell_count++] = static_cast<uint16_t>(at);
       }
-      t.used = ++next_code;
+      ++next_code;
     } else if (static_cast<int32_t>(bytes_in) >= static_cast<int32_t>(next_check)) {
       next_check = bytes_in + CHECK_GAP;
       const int32_t in_count = static_cast<int32_t>(bytes_in);
