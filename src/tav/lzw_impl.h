@@ -254,7 +254,6 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
       }
       if (!more) break;
     }
-    const uint32_t bytes_in = before + static_cast<uint32_t>(p - t.in);
     w.output(ent, next_code, clear_flag);
     if (next_code < MAX_CODES) {
       if (t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
@@ -268,7 +267,8 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
         t.cell_set[t.cell_count++] = static_cast<uint16_t>(at);
       }
       ++next_code;
-    } else if (static_cast<int32_t>(bytes_in) >= static_cast<int32_t>(next_check)) {
+    } else if (const uint32_t bytes_in = before + static_cast<uint32_t>(p - t.in);
+               static_cast<int32_t>(bytes_in) >= static_cast<int32_t>(next_check)) {
       next_check = bytes_in + CHECK_GAP;
       const int32_t in_count = static_cast<int32_t>(bytes_in);
       int32_t new_ratio;
