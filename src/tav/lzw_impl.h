@@ -62,8 +62,8 @@ struct CompressTables {
   uint8_t in[IO_CHUNK];
   uint8_t out[IO_CHUNK + SLACK];
 
-  // A key's first cell: one shift and one XOR after the lookup before, like the home slot of the
-  // 5003-slot hash, but over a table sparse enough that probes are rare.
+  // A key's first cell: the byte's part is ready ahead, so the cell is one XOR away from the code
+  // found before (codes have fewer bits than the mask); sparse enough that probes are rare.
   static uint32_t home(int c, int ent) {
     return (static_cast<uint32_t>(c << 7 ^ c << 12) & CELL_MASK) ^ static_cast<uint32_t>(ent);
   }
@@ -110,9 +110,9 @@ struct CompressTables {
 };
 
 // Expander tables: for every code its prefix code, last byte, first byte, length, and `at`, the
-// offset in `out` of a place where its string was written, to copy it from (STALE once that
-// output has been handed on; then the string is rebuilt from the prefix chain). Literal codes
-// point into `area` ahead of `out`, where the 256 byte values stand.
+// offset, from the output part of `area`, of a place where its string was written, to copy it
+// from (STALE once that output has been handed on; then the string is rebuilt from the prefix
+// chain). Literal codes point ahead of the output, where `area` holds the 256 byte values.
 constexpr int32_t STALE = INT32_MIN;
 constexpr long LITERALS = 256 + 16;  // the byte values, and room for a 16-byte load past the last
 constexpr long OUT_SIZE = OUT_HISTORY + IO_CHUNK + MAX_CODES + SLACK;
