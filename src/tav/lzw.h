@@ -6,6 +6,8 @@
 //   Sink:   void put_byte(uint8_t b);
 //           void write(const uint8_t* buf, long n);
 //
+// The compressor takes its input with read and writes with write; the expander reads the three
+// header bytes with get_byte, the codes with read, and writes with write.
 // Tables are fixed in size and reused; nothing is allocated per byte or per file.
 #pragma once
 #include <cstdint>
