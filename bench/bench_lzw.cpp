@@ -39,7 +39,6 @@ struct MemorySource {
 
 struct MemorySink {
   std::vector<uint8_t>& bytes;
-  void put_byte(uint8_t b) { bytes.push_back(b); }
   void write(const uint8_t* buf, long n) { bytes.insert(bytes.end(), buf, buf + n); }
 };
 

@@ -22,19 +22,15 @@ struct ByteSource {
 
 struct CountingSink {
   size_t count = 0;
-  void put_byte(uint8_t) { ++count; }
   void write(const uint8_t*, long n) { count += static_cast<size_t>(n); }
 };
 
 struct BufferSink {
   uint8_t* buf;
   size_t cap, size = 0;
-  void put_byte(uint8_t b) {
-    if (size < cap) buf[size] = b;
-    ++size;
-  }
   void write(const uint8_t* p, long n) {
-    for (long i = 0; i < n; ++i) put_byte(p[i]);
+    for (long i = 0; i < n; ++i, ++size)
+      if (size < cap) buf[size] = p[i];
   }
 };
 

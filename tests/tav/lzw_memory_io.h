@@ -22,7 +22,6 @@ struct MemorySource {
 
 struct MemorySink {
   std::string bytes;
-  void put_byte(uint8_t b) { bytes.push_back(static_cast<char>(b)); }
   void write(const uint8_t* buf, long n) { bytes.append(reinterpret_cast<const char*>(buf), n); }
 };
 
