@@ -249,7 +249,7 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
           if (e == 0) break;
           at = (at + 1) & CELL_MASK;
         }
-        if (e == 0) break;
+        if (e == 0) [[unlikely]] break;
         ent = static_cast<int>(e & (MAX_CODES - 1));
       }
       if (!more) break;
