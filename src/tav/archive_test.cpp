@@ -11,11 +11,7 @@ void test_files(int count, char** names) {
   long total = 0;
   int checksum_errors = 0;  // a checksum error ends the run, so a summary always shows 0
   ask_disk();
-  while (run_settings.interrupt_count == 0) {
-    int avail = block_fill();
-    if (avail == 0) break;
-    if (avail < FILE_HEADER_SIZE) unexpected_eof();
-    take_file_header();
+  while (next_entry()) {
     bool directory = is_directory_entry();
     int selected = !directory && entry_selected(count, names, stored_name);
     set_target_path();

@@ -52,11 +52,7 @@ int target_allowed() {
 
 void extract_files(int count, char** names) {
   ask_disk();
-  while (run_settings.interrupt_count == 0) {
-    int avail = block_fill();
-    if (avail == 0) break;
-    if (avail < FILE_HEADER_SIZE) unexpected_eof();
-    take_file_header();
+  while (next_entry()) {
     bool directory = is_directory_entry();
     int selected = entry_selected(count, names, stored_name);
     if (run_settings.to_current_dir && directory) selected = 0;

@@ -110,4 +110,13 @@ void take_checksum(int selected, uint16_t sum) {
   block_consume(2);
 }
 
+bool next_entry() {
+  if (run_settings.interrupt_count != 0) return false;
+  int avail = block_fill();
+  if (avail == 0) return false;
+  if (avail < FILE_HEADER_SIZE) unexpected_eof();
+  take_file_header();
+  return true;
+}
+
 void unexpected_eof() { fatal_popup("Unexpected EOF in %s", run_settings.volume_path); }

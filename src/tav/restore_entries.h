@@ -14,6 +14,9 @@ extern char stored_name[TARGET_PATH_SIZE];
 void read_file_header(const uint8_t raw[FILE_HEADER_SIZE]);
 // Takes the next header from block_buf (the caller made sure that 91 bytes are there).
 void take_file_header();
+// The head of the x, t and v loops: false when the archive has ended (or a break came), else the
+// next entry's header has been taken; a stream that ends inside a header ends the run.
+bool next_entry();
 bool is_directory_entry();
 
 int entry_selected(int count, char** names, const char* stored);

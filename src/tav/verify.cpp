@@ -46,11 +46,7 @@ void verify_files(int count, char** names) {
   long total = 0;
   int errors = 0;
   ask_disk();
-  while (run_settings.interrupt_count == 0) {
-    int avail = block_fill();
-    if (avail == 0) break;
-    if (avail < FILE_HEADER_SIZE) unexpected_eof();
-    take_file_header();
+  while (next_entry()) {
     bool directory = is_directory_entry();
     int16_t selected = !directory && entry_selected(count, names, stored_name);
     set_target_path();

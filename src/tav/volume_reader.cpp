@@ -66,6 +66,19 @@ char archive_drive_letter() {
   return static_cast<char>('A' + pc::dos_get_current_drive());
 }
 
+// The progress text of an accepted disk; its two callers pad the numbered line and the wait line
+// with their own blanks.
+void show_copying(const char* numbered_format, const char* wait_line) {
+  char line[64];
+  if (unnumbered())
+    std::snprintf(line, sizeof line, "Copying Program Disk");
+  else
+    std::snprintf(line, sizeof line, numbered_format, reader.disk_kind, disk_hdr.disk_number);
+  disk_print(1, line);
+  disk_print(2, wait_line);
+  print_target_row();
+}
+
 }  // namespace
 
 void setup_reader() {
@@ -214,15 +227,7 @@ void ask_disk() {
 
 void disk_status() {
   if (disk_hdr.name[0]) pc::out_printf("Name is %s\n", disk_hdr.name);
-  char line[64];
-  if (unnumbered())
-    std::snprintf(line, sizeof line, "Copying Program Disk");
-  else
-    std::snprintf(line, sizeof line, "Copying %s Disk number %d        ", reader.disk_kind,
-                  disk_hdr.disk_number);
-  disk_print(1, line);
-  disk_print(2, "Please wait...                 ");
-  print_target_row();
+  show_copying("Copying %s Disk number %d        ", "Please wait...                 ");
 }
 
 void next_disk() {
@@ -234,15 +239,7 @@ void next_disk() {
   }
   ask_disk();
   if (run_settings.quiet || run_settings.command == 'l') return;
-  char line[64];
-  if (unnumbered())
-    std::snprintf(line, sizeof line, "Copying Program Disk");
-  else
-    std::snprintf(line, sizeof line, "Copying %s Disk number %d      ", reader.disk_kind,
-                  disk_hdr.disk_number);
-  disk_print(1, line);
-  disk_print(2, "Please wait...                  ");
-  print_target_row();
+  show_copying("Copying %s Disk number %d      ", "Please wait...                  ");
 }
 
 int16_t block_fill() {
