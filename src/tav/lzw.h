@@ -22,8 +22,9 @@ struct LzwResult {
 template <class Source, class Sink> void lzw_compress(Source& in, Sink& out);
 template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out);
 
-// Writes the expander's failure message for a result to standard error: nothing for ok, the
-// corrupt-input message only in extract mode (1). The caller then ends the run with status 1.
-void lzw_report(const LzwResult& result, int mode);
+// Writes the expander's failure message for a result to standard error (nothing for ok), in every
+// mode: a test or verify run that stops at a corrupt stream says why. The caller then ends the run
+// with status 1.
+void lzw_report(const LzwResult& result);
 
 #include "tav/lzw_impl.h"

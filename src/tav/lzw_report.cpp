@@ -1,7 +1,7 @@
 #include "pc/console.h"
 #include "tav/lzw.h"
 
-void lzw_report(const LzwResult& result, int mode) {
+void lzw_report(const LzwResult& result) {
   switch (result.status) {
     case LzwStatus::ok:
       break;
@@ -12,7 +12,7 @@ void lzw_report(const LzwResult& result, int mode) {
       pc::err_printf("file compressed with %d bits, can only handle %d bits\n", result.bits, 12);
       break;
     case LzwStatus::corrupt:
-      if (mode == 1) pc::err_printf("uncompress: corrupt input\n");
+      pc::err_printf("uncompress: corrupt input\n");
       break;
   }
 }

@@ -156,7 +156,7 @@ uint16_t run_expander() {
   StageSink sink;
   LzwResult result = lzw_expand(source, sink);
   if (result.status != LzwStatus::ok) {
-    lzw_report(result, stage.mode);
+    lzw_report(result);
     end_run(1);
   }
   stage_flush();

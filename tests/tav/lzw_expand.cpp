@@ -71,17 +71,15 @@ TEST(LzwExpand, Failures) {
 }
 
 TEST(LzwExpand, ReportsFailuresOnStandardError) {
-  struct Case { LzwResult result; int mode; const char* message; } cases[] = {
-      {{LzwStatus::ok, 12}, 1, ""},
-      {{LzwStatus::not_compressed, 0}, 3, "file not in compressed format\n"},
-      {{LzwStatus::too_many_bits, 16}, 2, "file compressed with 16 bits, can only handle 12 bits\n"},
-      {{LzwStatus::corrupt, 12}, 1, "uncompress: corrupt input\n"},
-      {{LzwStatus::corrupt, 12}, 2, ""},
-      {{LzwStatus::corrupt, 12}, 3, ""},
+  struct Case { LzwResult result; const char* message; } cases[] = {
+      {{LzwStatus::ok, 12}, ""},
+      {{LzwStatus::not_compressed, 0}, "file not in compressed format\n"},
+      {{LzwStatus::too_many_bits, 16}, "file compressed with 16 bits, can only handle 12 bits\n"},
+      {{LzwStatus::corrupt, 12}, "uncompress: corrupt input\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
-    lzw_report(c.result, c.mode);
+    lzw_report(c.result);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
   }
 }
