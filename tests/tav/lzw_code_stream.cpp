@@ -21,14 +21,6 @@ std::string hex(const std::string& bytes) {
   return s;
 }
 
-// Input from a fixed generator: `n` bytes drawn from the first `alphabet` byte values.
-std::string random_bytes(size_t n, unsigned alphabet, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen() % alphabet);
-  return s;
-}
-
 uint64_t fnv1a(const std::string& bytes) {
   uint64_t h = 0xcbf29ce484222325ull;
   for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;

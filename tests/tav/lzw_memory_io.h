@@ -1,6 +1,7 @@
 // In-memory byte source and sink for the LZW coder's tests.
 #pragma once
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "tav/lzw.h"
@@ -38,4 +39,12 @@ inline LzwResult expand_bytes(const std::string& stream, std::string& output, lo
   LzwResult r = lzw_expand(in, out);
   output = out.bytes;
   return r;
+}
+
+// Input from a fixed generator: `n` bytes drawn from the first `alphabet` byte values.
+inline std::string random_bytes(size_t n, unsigned alphabet, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(gen() % alphabet);
+  return s;
 }

@@ -35,13 +35,6 @@ std::string words(size_t n, uint32_t seed) {
   return s;
 }
 
-std::string noise(size_t n, unsigned alphabet, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = static_cast<char>(gen() % alphabet);
-  return s;
-}
-
 struct Input {
   const char* name;
   std::string bytes;
@@ -50,7 +43,7 @@ struct Input {
 
 std::vector<Input> inputs() {
   std::string several_clears;
-  for (uint32_t i = 0; i < 6; ++i) several_clears += noise(30000, 4, i) + noise(30000, 256, 100 + i);
+  for (uint32_t i = 0; i < 6; ++i) several_clears += random_bytes(30000, 4, i) + random_bytes(30000, 256, 100 + i);
   return {
       {"empty", "", false},
       {"one byte", "Q", false},
@@ -58,7 +51,7 @@ std::vector<Input> inputs() {
       {"50 bytes", words(50, 1), false},
       {"text", words(6000, 2), false},
       {"long run", std::string(1500000, 'a'), false},
-      {"random", noise(200000, 256, 3), true},
+      {"random", random_bytes(200000, 256, 3), true},
       {"1.5 MB text", words(1500000, 4), true},
       {"several clears", several_clears, true},
   };
@@ -82,7 +75,7 @@ TEST(LzwPeers, StreamsAgreeWithCompressAndGzip) {
 
 // Streams of fewer than 12 bits from compress expand too.
 TEST(LzwPeers, ExpandsNarrowerStreams) {
-  const std::string input = words(400000, 5) + noise(50000, 256, 6);
+  const std::string input = words(400000, 5) + random_bytes(50000, 256, 6);
   for (const char* bits : {"-b10", "-b11"}) {
     std::string back;
     EXPECT_EQ(expand_bytes(peer("/usr/bin/compress", {bits, "-c"}, input), back).status,
