@@ -1,5 +1,6 @@
 #include "pc/shared_state.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,12 @@ class SharedMapping {
   }
   void create() {
     int fd = memfd_create("qvr-pc", 0);  // inherited across exec on purpose
+    if (fd >= 0 && fd <= 2) {
+      // A program started with a standard stream closed must not find its memory there.
+      int high = fcntl(fd, F_DUPFD, 3);
+      close(fd);
+      fd = high;
+    }
     void* p = MAP_FAILED;
     if (fd >= 0 && ftruncate(fd, sizeof(SharedState)) == 0)
       p = mmap(nullptr, sizeof(SharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
