@@ -132,7 +132,8 @@ inline ExpandTables expand_tables;
 
 // Packs codes least significant bit first in groups of `width` bytes (eight codes), padding a
 // partly filled group whenever the width changes or a CLEAR is sent, and counts the output bytes
-// the way the ratio check sees them.
+// the way the ratio check sees them. Where the current group stands is worked out from the bytes
+// since a group boundary only when it is needed, so a code costs no count of its own.
 template <class Sink> struct CodeWriter {
   Sink& sink;
   uint8_t* buf;
@@ -140,55 +141,63 @@ template <class Sink> struct CodeWriter {
   uint32_t drained = 3;  // bytes before buf[0], the header's three included
   uint64_t bits = 0;     // pending bits, not yet whole bytes
   int bit_count = 0;
-  int group_codes = 0;  // codes in the current group
+  long boundary = 0;     // a group boundary, as an offset from buf (at most width bytes before it)
   int width = INIT_BITS;
   int width_limit = (1 << INIT_BITS) - 1;
 
+  // The whole bytes of the current group written so far.
+  long group_bytes() const { return (fill - boundary) % width; }
   // The output count that the ratio check compares: the bytes of whole and padded groups.
   int32_t out_count() const {
-    return static_cast<int32_t>(drained + static_cast<uint32_t>(fill) -
-                                static_cast<uint32_t>((group_codes * width) >> 3));
+    return static_cast<int32_t>(drained + static_cast<uint32_t>(fill - group_bytes()));
   }
   void drain() {
     sink.write(buf, fill);
     drained += static_cast<uint32_t>(fill);
+    boundary = -group_bytes();
     fill = 0;
   }
-  // The partial byte of a group, then zeros up to `total` bytes for the group.
+  // Ends the current group; a partly filled one gets its partial byte and zeros up to `total` bytes.
   void finish_group(int total) {
-    int written = (group_codes * width) >> 3;
+    long written = group_bytes();
     if (bit_count > 0) {
       buf[fill++] = static_cast<uint8_t>(bits);
       ++written;
       bits = 0;
       bit_count = 0;
     }
-    for (; written < total; ++written) buf[fill++] = 0;
-    group_codes = 0;
+    if (written > 0)
+      for (; written < total; ++written) buf[fill++] = 0;
+    boundary = fill;
   }
-  [[gnu::always_inline]] void output(int code, int next_code, bool& clear_flag) {
+  [[gnu::always_inline]] void put(int code) {
     bits |= static_cast<uint64_t>(code) << bit_count;
     bit_count += width;
     store64(buf + fill, bits);
     fill += bit_count >> 3;
     bits >>= bit_count & ~7;
     bit_count &= 7;
-    group_codes = (group_codes + 1) & 7;
-    if (next_code > width_limit || clear_flag) [[unlikely]] {
-      if (group_codes > 0) finish_group(width);
-      if (clear_flag) {
-        width = INIT_BITS;
-        width_limit = (1 << INIT_BITS) - 1;
-        clear_flag = false;
-      } else {
-        ++width;
-        width_limit = width == MAX_BITS ? MAX_CODES : (1 << width) - 1;
-      }
+  }
+  // Writes a code, then ends the group and widens when the code made next outgrows the width.
+  [[gnu::always_inline]] void output(int code, int next_code) {
+    put(code);
+    if (next_code > width_limit) [[unlikely]] {
+      finish_group(width);
+      ++width;
+      width_limit = width == MAX_BITS ? MAX_CODES : (1 << width) - 1;
     }
     if (fill >= IO_CHUNK - 2 * MAX_BITS) [[unlikely]] drain();
   }
+  // Writes CLEAR, ends its group and goes back to the first width.
+  void output_clear() {
+    put(CLEAR);
+    finish_group(width);
+    width = INIT_BITS;
+    width_limit = (1 << INIT_BITS) - 1;
+    if (fill >= IO_CHUNK - 2 * MAX_BITS) drain();
+  }
   void flush() {
-    if (group_codes > 0) finish_group((group_codes * width + 7) / 8);
+    finish_group(static_cast<int>((group_bytes() * 8 + bit_count + 7) / 8));
     if (fill > 0) drain();
   }
 };
@@ -209,7 +218,6 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
   int ent = *p++;       // the code of the string matched so far
 
   CodeWriter<Sink> w{out, t.out};
-  bool clear_flag = false;
   int next_code = FIRST;
   int32_t ratio = 0;
   uint32_t next_check = CHECK_GAP;  // 32-bit counters, wrapping as on the original machine
@@ -254,7 +262,7 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
       }
       if (!more) break;
     }
-    w.output(ent, next_code, clear_flag);
+    w.output(ent, next_code);
     if (next_code < MAX_CODES) {
       if (t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
       t.key_of[next_code] = key;
@@ -284,13 +292,12 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
         ratio = 0;
         t.clear_dictionary();
         next_code = FIRST;
-        clear_flag = true;
-        w.output(CLEAR, next_code, clear_flag);
+        w.output_clear();
       }
     }
     ent = c;
   }
-  w.output(ent, next_code, clear_flag);
+  w.output(ent, next_code);
   w.flush();
 }
 
