@@ -44,7 +44,8 @@ inline void copy16(uint8_t* dst, const uint8_t* src) {
 // string is lost. Key 0 lies on another key's probe only when it was itself displaced from its
 // slot 0, by a key of the same home slot placed before it since the last CLEAR. So the hash is
 // kept only from that moment on (rebuilt by placing the codes so far again, in their order);
-// until then no probe is needed to give every code exactly as the hash gives it.
+// until then no probe is needed to give every code exactly as the hash gives it, and only a new
+// key 0 needs a look at the keys before it.
 // Lookups go to two tables with the same entries: `after_byte`, direct, for a byte followed by a
 // byte, and `cell`, a sparse hash (linear probing, load below one eighth) for longer strings.
 constexpr int CELL_BITS = 15;
@@ -57,7 +58,6 @@ struct CompressTables {
   uint32_t key_of[MAX_CODES];
   uint16_t after_byte_set[MAX_CODES], cell_set[MAX_CODES];  // the entries to empty again
   int after_byte_count = 0, cell_count = 0;
-  bool slot_0_taken = false;       // a key of home slot 0 was placed since the last CLEAR
   bool hashed = false;             // `slot` is kept
   uint8_t in[IO_CHUNK];
   uint8_t out[IO_CHUNK + SLACK];
@@ -75,7 +75,7 @@ struct CompressTables {
     for (int i = 0; i < after_byte_count; ++i) after_byte[after_byte_set[i]] = 0;
     for (int i = 0; i < cell_count; ++i) cell[cell_set[i]] = 0;
     after_byte_count = cell_count = 0;
-    slot_0_taken = hashed = false;
+    hashed = false;
   }
 
   // The slot of a new key: its home, or the first slot on its probe sequence that is empty or
@@ -91,13 +91,13 @@ struct CompressTables {
     return i;
   }
 
-  // Records where the hash puts a new key and code; true when that loses key 0's string.
+  // Records where the hash puts a new key and code, for key 0 and while the hash is kept; true
+  // when that loses key 0's string.
   bool hash_new_key(uint32_t key, int code) {
     if (!hashed) {
-      if (key != 0 || !slot_0_taken) {
-        if (slot_home(key) == 0) slot_0_taken = true;
-        return false;
-      }
+      int earlier = FIRST;
+      while (earlier < code && slot_home(key_of[earlier]) != 0) ++earlier;
+      if (earlier == code) return false;
       hashed = true;
       std::memset(slot, 0, sizeof slot);
       for (int c = FIRST; c < code; ++c) slot[place(key_of[c])] = key_of[c] << MAX_BITS | c;
@@ -264,7 +264,7 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
     }
     w.output(ent, next_code);
     if (next_code < MAX_CODES) {
-      if (t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
+      if ((key == 0 || t.hashed) && t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
       t.key_of[next_code] = key;
       if (ent < 256) {
         const int index = ent << 8 | c;
