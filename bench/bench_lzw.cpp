@@ -1,5 +1,5 @@
-// Throughput of our LZW compression and expansion against compress -b12 -c and uncompress -c on
-// one mixed corpus (text, executables, already compressed data), measured in the same run.
+// Throughput of our LZW compression and expansion against compress -b12 -c and compress -d -c (the
+// peer's uncompress; on Debian the command named uncompress is gzip's) on one mixed corpus (text, executables, already compressed data), measured in the same run.
 //
 //   bench_lzw [MEGABYTES] [RUNS]      (defaults: 60 MB, 5 runs)
 #include <fcntl.h>
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
               mb, 100.0 * static_cast<double>(packed.size()) / size, 100.0 * peer_size / size, runs);
   std::printf("  compression  ours %7.1f MB/s   compress -b12 -c %7.1f MB/s   ratio %.2f\n",
               mb / median(ours_c), mb / median(peer_c), median(peer_c) / median(ours_c));
-  std::printf("  expansion    ours %7.1f MB/s   uncompress -c    %7.1f MB/s   ratio %.2f\n",
+  std::printf("  expansion    ours %7.1f MB/s   compress -d -c   %7.1f MB/s   ratio %.2f\n",
               mb / median(ours_x), mb / median(peer_x), median(peer_x) / median(ours_x));
   return 0;
 }
