@@ -1,5 +1,6 @@
 // Throughput of our LZW compression and expansion against compress -b12 -c and compress -d -c (the
-// peer's uncompress; on Debian the command named uncompress is gzip's) on one mixed corpus (text, executables, already compressed data), measured in the same run.
+// peer's uncompress; on Debian the command named uncompress is gzip's) on one mixed corpus (text,
+// executables, already compressed data), measured in the same run.
 //
 //   bench_lzw [MEGABYTES] [RUNS]      (defaults: 60 MB, 5 runs)
 #include <fcntl.h>
