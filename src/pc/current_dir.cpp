@@ -175,6 +175,12 @@ int dos_get_current_dir(int drive, char* buffer) {
   return DOS_OK;
 }
 
+int path_drive(const char* dos_path) {
+  if (std::isalpha(static_cast<unsigned char>(dos_path[0])) && dos_path[1] == ':')
+    return std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A';
+  return current_drive_index();
+}
+
 int dos_get_current_drive() {
   poll_break();
   return current_drive_index();

@@ -54,6 +54,9 @@ bool drive_ready(int drive);
 // medium answers, 80h (time-out) when the drive holds no medium or does not exist.
 int bios_disk_verify(int unit);
 
+// The drive (0 = A:) that a DOS path lies on: its own letter, else the current drive.
+int path_drive(const char* dos_path);
+
 // A DOS path turned into the host path it names, for the services of dos.h: 0 or a DOS error
 // (DOS_INVALID_DRIVE, DOS_PATH_NOT_FOUND, DOS_NOT_READY). The last component need not exist.
 int resolve_path(const char* dos_path, std::string& host_path);

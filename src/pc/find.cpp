@@ -37,8 +37,6 @@ Searches& searches() {
   return s;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // One field (name or extension): '*' matches any run of characters, '?' one character or none at
 // the field's end.
 bool field_match(const char* p, const char* s) {
@@ -54,7 +52,7 @@ bool field_match(const char* p, const char* s) {
       if (*s) ++s;
       continue;
     }
-    if (lower(*p) != lower(*s)) return false;
+    if (ascii_lower(*p) != ascii_lower(*s)) return false;
     ++s;
   }
   return *s == '\0';

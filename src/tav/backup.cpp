@@ -43,8 +43,8 @@ bool same_host_file(const char* a, const char* b) {
 // and without one files are stored uncompressed. (On a fixed drive the command line has already
 // given it a name apart from the volume's.)
 void place_temp_file() {
-  int archive_drive = path_drive(run_settings.volume_path);
-  if (path_drive(run_settings.temp_file) != archive_drive || !drive_is_removable(archive_drive)) return;
+  int archive_drive = pc::path_drive(run_settings.volume_path);
+  if (pc::path_drive(run_settings.temp_file) != archive_drive || !drive_is_removable(archive_drive)) return;
   for (int i = 0; i < 26; ++i) {
     int drive = (i + 2) % 26;  // C: first, A: and B: last
     const pc::Drive& d = pc::drive_map().drives[drive];

@@ -6,6 +6,7 @@
 
 #include "pc/console.h"
 #include "pc/dos.h"
+#include "pc/drives.h"
 #include "tav/cipher.h"
 #include "tav/dialogs.h"
 #include "tav/run_settings.h"
@@ -122,11 +123,6 @@ void read_option_argument(char* arg, const char*& temp_dir) {
   }
 }
 
-char drive_of(const char* path) {
-  if (is_letter(path[0]) && path[1] == ':') return lower(path[0]);
-  return static_cast<char>('a' + pc::dos_get_current_drive());
-}
-
 const char* last_component(const char* path) {
   const char* name = path;
   for (const char* p = path; *p; ++p)
@@ -143,7 +139,7 @@ void build_temp_file(const char* temp_dir) {
   if (n == 0 || (s.temp_file[n - 1] != '/' && s.temp_file[n - 1] != '\\')) std::strcat(s.temp_file, "/");
   const char* volume = s.file_mode ? s.archive_name : s.drive;
   bool same_name = strcasecmp(last_component(s.archive_name), DEFAULT_NAME) == 0;
-  std::strcat(s.temp_file, same_name && drive_of(s.temp_file) == drive_of(volume) ? APART_NAME : DEFAULT_NAME);
+  std::strcat(s.temp_file, same_name && pc::path_drive(s.temp_file) == pc::path_drive(volume) ? APART_NAME : DEFAULT_NAME);
 }
 
 }  // namespace

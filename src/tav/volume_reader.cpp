@@ -62,8 +62,8 @@ int read_volume(int want, bool& failed) {
 // The drive letter that the archive lies on: the one its path names, else the current drive.
 char archive_drive_letter() {
   const char* path = run_settings.volume_path;
-  if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') return path[0];
-  return static_cast<char>('A' + pc::dos_get_current_drive());
+  if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') return path[0];  // as typed
+  return static_cast<char>('A' + pc::path_drive(path));
 }
 
 // The progress text of an accepted disk; its two callers pad the numbered line and the wait line

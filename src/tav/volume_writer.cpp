@@ -101,7 +101,7 @@ void prompt_new_disk() {
 
 // The free bytes of a removable volume's disk, or -1 when the drive is fixed (no limit applies).
 int32_t removable_free_bytes() {
-  int drive = path_drive(vpath());
+  int drive = pc::path_drive(vpath());
   if (!drive_is_removable(drive)) return -1;
   pc::DiskFree df{};
   if (pc::dos_get_disk_free(drive + 1, df) != 0) return 0;
@@ -126,12 +126,6 @@ int closed_volume_at(const char* path) {
 }
 
 }  // namespace
-
-int path_drive(const char* path) {
-  if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':')
-    return std::toupper(static_cast<unsigned char>(path[0])) - 'A';
-  return pc::dos_get_current_drive();
-}
 
 bool drive_is_removable(int drive) {
   return drive >= 0 && drive < 26 && pc::drive_map().drives[drive].removable;
@@ -313,7 +307,7 @@ void flush_volume() {
 
 void next_volume() {
   close_volume('N');
-  if (!drive_is_removable(path_drive(vpath()))) {
+  if (!drive_is_removable(pc::path_drive(vpath()))) {
     pc::err_printf("\nThe disk of %s is full, and a fixed disk cannot take the next volume: "
                    "the backup is incomplete.\n", vpath());
     end_run(1);

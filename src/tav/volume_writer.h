@@ -29,6 +29,4 @@ void erase_tree(const char* directory);
 void delete_when_written(const char* path);
 void set_attributes_when_written(const char* path, uint16_t attributes);
 
-// The drive (0 = A:) that a DOS path lies on: its own letter, else the current drive.
-int path_drive(const char* path);
 bool drive_is_removable(int drive);
