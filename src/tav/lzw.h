@@ -3,11 +3,10 @@
 //
 //   Source: int get_byte();                     0..255, or -1 at the end
 //           long read(uint8_t* buf, long n);    up to n bytes; 0 or less at the end
-//   Sink:   void put_byte(uint8_t b);
-//           void write(const uint8_t* buf, long n);
+//   Sink:   void write(const uint8_t* buf, long n);
 //
-// The compressor takes its input with read and writes with write; the expander reads the three
-// header bytes with get_byte, the codes with read, and writes with write.
+// The compressor takes its input with read only; the expander reads the three header bytes with
+// get_byte and the codes with read.
 // Tables are fixed in size and reused; nothing is allocated per byte or per file.
 #pragma once
 #include <cstdint>

@@ -120,12 +120,6 @@ void stage_flush() {
   stage.out_fill = 0;
 }
 
-void stage_put_byte(uint8_t byte) {
-  if (!stage.out_enabled) return;
-  stage.out[stage.out_fill++] = byte;
-  if (stage.out_fill == STAGE_BUF_SIZE) stage_flush();
-}
-
 long stage_write(const uint8_t* buffer, long size, long count) {
   long n = size * count;
   // A difference found by a flush on the way stops the collecting at once.
@@ -147,7 +141,6 @@ struct StageSource {
 };
 
 struct StageSink {
-  void put_byte(uint8_t byte) { stage_put_byte(byte); }
   void write(const uint8_t* buffer, long n) { stage_write(buffer, 1, n); }
 };
 

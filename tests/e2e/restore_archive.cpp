@@ -19,7 +19,6 @@ namespace {
 struct StringSource {
   const std::string& text;
   size_t pos = 0;
-  int get_byte() { return pos < text.size() ? static_cast<uint8_t>(text[pos++]) : -1; }
   long read(uint8_t* buffer, long n) {
     long k = std::min<long>(n, static_cast<long>(text.size() - pos));
     for (long i = 0; i < k; ++i) buffer[i] = static_cast<uint8_t>(text[pos++]);
@@ -29,7 +28,6 @@ struct StringSource {
 
 struct StringSink {
   std::string text;
-  void put_byte(uint8_t b) { text.push_back(static_cast<char>(b)); }
   void write(const uint8_t* buffer, long n) { text.append(reinterpret_cast<const char*>(buffer), n); }
 };
 
