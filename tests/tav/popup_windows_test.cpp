@@ -6,28 +6,16 @@
 #include <vector>
 
 #include "pc/video.h"
+#include "support/screen_cells.h"
 #include "tav/popup.h"
 
 namespace {
 
-constexpr int COLS = pc::SCREEN_COLS;
-constexpr int PAGE = pc::SCREEN_COLS * pc::SCREEN_ROWS * 2;
-
-using Screen = std::vector<uint8_t>;
-
-Screen screen() {
-  const uint8_t* v = pc::video_page(0);
-  return Screen(v, v + PAGE);
-}
-
-uint8_t char_at(int row, int col) { return pc::video_page(0)[(row * COLS + col) * 2]; }
-uint8_t attr_at(int row, int col) { return pc::video_page(0)[(row * COLS + col) * 2 + 1]; }
-
-std::string text_at(int row, int col, int length) {
-  std::string s;
-  for (int i = 0; i < length; ++i) s += static_cast<char>(char_at(row, col + i));
-  return s;
-}
+using testsupport::attr_at;
+using testsupport::char_at;
+using testsupport::Screen;
+using testsupport::screen;
+using testsupport::text_at;
 
 struct Rect {
   int top, left, bottom, right, style;
@@ -38,11 +26,7 @@ class PopupTest : public testing::Test {
   void SetUp() override {
     pop_video_init();
     pop_close_all();
-    uint8_t* v = pc::video_page(0);
-    for (int i = 0; i < PAGE / 2; ++i) {
-      v[2 * i] = static_cast<uint8_t>('!' + i % 90);
-      v[2 * i + 1] = static_cast<uint8_t>(i * 7 % 256);
-    }
+    testsupport::fill_pattern();
     before = screen();
   }
   void TearDown() override { pop_close_all(); }
@@ -155,8 +139,8 @@ TEST_F(PopupTest, TextWrapsAtTheRightFrameAndScrollsInsideTheBottomFrame) {
   for (int row = 2; row <= 6; ++row) {
     for (int col = 10; col <= 21; ++col) {
       if (row > 2 && row < 6 && col > 10 && col < 21) continue;
-      EXPECT_EQ(char_at(row, col), framed[(row * COLS + col) * 2]) << row << "," << col;
-      EXPECT_EQ(attr_at(row, col), framed[(row * COLS + col) * 2 + 1]) << row << "," << col;
+      EXPECT_EQ(char_at(row, col), framed[(row * testsupport::SCREEN_COLS + col) * 2]) << row << "," << col;
+      EXPECT_EQ(attr_at(row, col), framed[(row * testsupport::SCREEN_COLS + col) * 2 + 1]) << row << "," << col;
     }
   }
   // A position past the inside starts at its edge rather than on the frame.
