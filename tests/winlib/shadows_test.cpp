@@ -32,9 +32,9 @@ TEST_F(ShadowTest, EveryLightRecoloursItsStripsAndKeepsTheCharacters) {
     Strip horizontal, vertical;
   };
   const Case cases[] = {
-      {1, {18, 12, 18, 58}, {6, 57, 17, 58}}, {2, {18, 12, 18, 53}, NONE},
-      {3, {18, 8, 18, 53}, {6, 8, 17, 9}},    {4, NONE, {6, 8, 16, 9}},
-      {5, {4, 8, 4, 53}, {5, 8, 16, 9}},      {6, {4, 12, 4, 53}, NONE},
+      {1, {18, 12, 18, 58}, {6, 57, 17, 58}}, {2, {18, 12, 18, 54}, NONE},
+      {3, {18, 8, 18, 54}, {6, 8, 17, 9}},    {4, NONE, {6, 8, 16, 9}},
+      {5, {4, 8, 4, 54}, {5, 8, 16, 9}},      {6, {4, 12, 4, 54}, NONE},
       {7, {4, 12, 4, 58}, {5, 57, 16, 58}},   {8, NONE, {6, 57, 16, 58}},
   };
   for (const Case& k : cases) {
@@ -86,8 +86,12 @@ TEST_F(ShadowTest, ResultsForSizesPlacementsAndLightsOff) {
     s.winbeg_row = k.row, s.winbeg_col = k.col, s.winnum_rows = k.height, s.winnum_cols = k.width;
     EXPECT_EQ(win_shadow(&s), k.result);
     EXPECT_EQ(s.shadow_stat, k.state);
-    if (k.result != 0) EXPECT_EQ(screen(), before);
-    if (k.result == -3) EXPECT_EQ(s.light_source, 0);
+    if (k.result != 0) {
+      EXPECT_EQ(screen(), before);
+    }
+    if (k.result == -3) {
+      EXPECT_EQ(s.light_source, 0);
+    }
     win_shadorstr(&s);
     EXPECT_EQ(screen(), before);
     win_shadofree(&s);
@@ -125,7 +129,10 @@ TEST_F(ShadowTest, PatternCharactersInTheShadowColoursAndBackAgain) {
   curlocat(2, 3);
   WIN_PTR w = open_window();
   for (int c = 12; c <= 58; ++c) EXPECT_EQ(cell(18, c), 177 | 0x4E << 8) << c;
-  for (int r = 6; r <= 17; ++r) EXPECT_EQ(cell(r, 57), 177 | 0x4E << 8), EXPECT_EQ(cell(r, 58), 177 | 0x4E << 8);
+  for (int r = 6; r <= 17; ++r) {
+    EXPECT_EQ(cell(r, 57), 177 | 0x4E << 8) << r;
+    EXPECT_EQ(cell(r, 58), 177 | 0x4E << 8) << r;
+  }
   EXPECT_EQ(cell(5, 57), cell(before, 5, 57));
   EXPECT_EQ(cell(18, 11), cell(before, 18, 11));
   int row, col;

@@ -6,6 +6,13 @@
 #include "support/screen_cells.h"
 #include "winlib/winlib.h"
 
+// The cell (character, attribute) of a screen, or of video memory now, as a 16-bit value.
+inline int cell(const testsupport::Screen& s, int row, int col) {
+  int i = (row * testsupport::SCREEN_COLS + col) * 2;
+  return s[i] | s[i + 1] << 8;
+}
+inline int cell(int row, int col) { return cell(testsupport::screen(), row, col); }
+
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -21,13 +28,6 @@ class WindowFixture : public ::testing::Test {
     set_shadow(0, 0, 0, 0);
     wrap_flg = 0;
   }
-
-  // The cell (character, attribute) of a screen as a 16-bit value.
-  static int cell(const testsupport::Screen& s, int row, int col) {
-    int i = (row * testsupport::SCREEN_COLS + col) * 2;
-    return s[i] | s[i + 1] << 8;
-  }
-  static int cell(int row, int col) { return cell(testsupport::screen(), row, col); }
 
   testsupport::Screen before;
 };

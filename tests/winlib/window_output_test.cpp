@@ -128,7 +128,7 @@ TEST_F(OutputTest, DispmsgWritesAtAScreenPosition) {
   EXPECT_EQ(dispmsg(20, 70, 14, 4, "message"), 0);
   EXPECT_EQ(text_at(20, 70, 7), "message");
   EXPECT_EQ(attr_at(20, 76), 0x4E);
-  EXPECT_EQ(WindowFixture::cell(20, 77), WindowFixture::cell(before, 20, 77));
+  EXPECT_EQ(cell(20, 77), cell(before, 20, 77));
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ void expect_outside_unchanged(const Screen& expected, int top, int left, int bot
   Screen now = screen();
   for (int r = 0; r <= kro_rows; ++r)
     for (int c = 0; c <= kro_cols; ++c)
-      if (r < top || r > bottom || c < left || c > right)
-        ASSERT_EQ(WindowFixture::cell(now, r, c), WindowFixture::cell(expected, r, c)) << r << "," << c;
+      if (r < top || r > bottom || c < left || c > right) {
+        ASSERT_EQ(cell(now, r, c), cell(expected, r, c)) << r << "," << c;
+      }
 }
 
 TEST_F(WindowTest, QuickWindowGeometryFrameAndSaveBuffer) {
@@ -293,8 +294,14 @@ TEST_F(WindowTest, FramesOfEveryStyle) {
     EXPECT_EQ(cell(4, 12), k.top_right | 0x1C << 8);
     EXPECT_EQ(cell(8, 6), k.bottom_left | 0x1C << 8);
     EXPECT_EQ(cell(8, 12), k.bottom_right | 0x1C << 8);
-    for (int c = 7; c < 12; ++c) EXPECT_EQ(char_at(4, c), k.horizontal), EXPECT_EQ(char_at(8, c), k.horizontal);
-    for (int r = 5; r < 8; ++r) EXPECT_EQ(char_at(r, 6), k.vertical), EXPECT_EQ(char_at(r, 12), k.vertical);
+    for (int c = 7; c < 12; ++c) {
+      EXPECT_EQ(char_at(4, c), k.horizontal) << c;
+      EXPECT_EQ(char_at(8, c), k.horizontal) << c;
+    }
+    for (int r = 5; r < 8; ++r) {
+      EXPECT_EQ(char_at(r, 6), k.vertical) << r;
+      EXPECT_EQ(char_at(r, 12), k.vertical) << r;
+    }
     EXPECT_EQ(cell(6, 9), cell(plain, 6, 9));  // the inside is kept
     EXPECT_EQ(cell(4, 13), cell(plain, 4, 13));
     int row, col;

@@ -15,9 +15,10 @@ void draw_background() {
   scroll(0, 7, 1, 0, 0, kro_rows, kro_cols, 0);
   dispmsg(0, 2, 14, 1, "window demo: a key takes the next step, q ends");
   for (int row = 2; row <= kro_rows; ++row) {
-    char line[81];
+    char line[128];
     std::snprintf(line, sizeof line, "%02d the quick brown fox jumps over the lazy dog %-33s", row,
                   row % 2 ? "0123456789" : "abcdefghij");
+    line[80] = 0;
     dispmsg(row, 0, 1 + row % 7, row % 2 ? 0 : 1 + row % 3, line);
   }
 }
