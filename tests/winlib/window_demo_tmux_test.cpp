@@ -49,6 +49,20 @@ void expect_shadow(const Cells& now, const Cells& under, int top, int left, int 
   }
 }
 
+// Corners, edges: top-left, top-right, bottom-left, bottom-right, horizontal, vertical.
+void expect_frame(const Cells& now, int top, int left, int bottom, int right, const std::vector<std::string>& glyph) {
+  EXPECT_EQ(now.at(top).at(left).ch, glyph[0]);
+  EXPECT_EQ(now.at(top).at(right).ch, glyph[1]);
+  EXPECT_EQ(now.at(bottom).at(left).ch, glyph[2]);
+  EXPECT_EQ(now.at(bottom).at(right).ch, glyph[3]);
+  EXPECT_EQ(now.at(top).at(left + 1).ch, glyph[4]);
+  EXPECT_EQ(now.at(bottom).at(right - 1).ch, glyph[4]);
+  for (int r = top + 1; r < bottom; ++r) {
+    EXPECT_EQ(now.at(r).at(left).ch, glyph[5]) << r;
+    EXPECT_EQ(now.at(r).at(right).ch, glyph[5]) << r;
+  }
+}
+
 void expect_same_cell(const Cells& now, const Cells& under, int r, int c) {
   EXPECT_EQ(now.at(r).at(c).ch, under.at(r).at(c).ch) << r << "," << c;
   EXPECT_EQ(now.at(r).at(c).fg, under.at(r).at(c).fg) << r << "," << c;
@@ -71,12 +85,7 @@ TEST_F(WindowDemoTmux, WindowsShadowsAndTheScreenPutBack) {
   // Alpha: rows 3 to 12, columns 5 to 42, double frame, shadow of light 1 in 8 on 0.
   const std::string alpha = step(shows("Alpha:"));
   Cells cells = parse_cells(alpha);
-  EXPECT_EQ(cells[3][5].ch, "╔");
-  EXPECT_EQ(cells[3][42].ch, "╗");
-  EXPECT_EQ(cells[12][5].ch, "╚");
-  EXPECT_EQ(cells[12][42].ch, "╝");
-  EXPECT_EQ(cells[7][5].ch, "║");
-  EXPECT_EQ(cells[3][6].ch, "═");
+  expect_frame(cells, 3, 5, 12, 42, {"╔", "╗", "╚", "╝", "═", "║"});
   EXPECT_EQ(row_text(cells, 3, 19, 9), "═ Alpha ═");
   EXPECT_EQ(row_text(cells, 12, 18, 11), "═ light 1 ═");
   EXPECT_EQ(cells[3][20].bg, CGA[4]);
@@ -95,11 +104,7 @@ TEST_F(WindowDemoTmux, WindowsShadowsAndTheScreenPutBack) {
   const std::string beta = step(shows("Beta:"));
   cells = parse_cells(beta);
   const Cells under_beta = parse_cells(alpha);
-  EXPECT_EQ(cells[7][30].ch, "┌");
-  EXPECT_EQ(cells[7][65].ch, "┐");
-  EXPECT_EQ(cells[16][30].ch, "└");
-  EXPECT_EQ(cells[16][65].ch, "┘");
-  EXPECT_EQ(cells[10][65].ch, "│");
+  expect_frame(cells, 7, 30, 16, 65, {"┌", "┐", "└", "┘", "─", "│"});
   EXPECT_EQ(row_text(cells, 7, 44, 8), "─ Beta ─");
   EXPECT_EQ(row_text(cells, 16, 42, 11), "─ light 3 ─");
   EXPECT_EQ(row_text(cells, 8, 31, 16), "Beta:   a single");  // the tab to column 8
