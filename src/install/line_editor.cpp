@@ -148,10 +148,10 @@ bool accept_char(Edit& e, int& c) {
     if (t == '9' && !digit(c)) return false;
     if (t == 'A' && !letter(c)) return false;
     if ((t == 'X' || t == 'P') && (c < 0x20 || c > 0x7E)) return false;
-    if (t == 0) return false;  // past the template's end
   }
   if (e.fmt != -1 && (c < ' ' || c > 0x7F)) return false;
-  return e.end_flag || e.curpos < e.field;  // a character never goes past the field
+  // A character never goes past the field (nor so past the template's end).
+  return e.end_flag || e.curpos < e.field;
 }
 
 }  // namespace
