@@ -135,7 +135,8 @@ bool may_end(Edit& e, char* buff) {
   return true;
 }
 
-// Whether the key c may be placed at curpos; a fixed template character replaces it.
+// Whether the key c may be placed at curpos. A fixed template character replaces it and is placed
+// without the checks of typed keys, which would refuse it again and again without reading a key.
 bool accept_char(Edit& e, int& c) {
   if (e.fmtstr) {
     int t = tchar(e, e.curpos);
@@ -207,6 +208,7 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
   for (;;) {
     e.con_flag = 0;
     int key = fixed_at(e, e.curpos) ? tchar(e, e.curpos) : get_chr(0);
+    // In a full field a character replaces the last cell; the extra end key still ends the edit.
     if (full(e) && !acts_in_full_field(key) && !(spec && key == spec)) {
       if (moves_past_full_field(key) || (fmt != -1 && (key < ' ' || key > 0x7F))) {
         refuse(e);

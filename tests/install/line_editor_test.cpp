@@ -208,6 +208,9 @@ TEST_F(LineEditor, TemplateWithAFixedCharacter) {
   // Cut to the template's first three cells, the field ends with its fixed character.
   check(Field{.maxchar = 3, .fmtstr = "99/99", .fmt = 3, .autr = 1}, {"12", '/', "12/", "12/", COL + 2, 0});
   check(Field{.maxchar = 6, .fmtstr = "AA-99", .fmt = 3, .upr = 1}, {"ab1x2{Enter}", 13, "AB-12", "AB-12", COL + 4, 1});
+  // Fixed characters that a typed key could not be: first in the integer mode, above 0x7F.
+  check(Field{.maxchar = 4, .fmtstr = "$999", .fmt = 2}, {"12{Enter}", 13, "$12", "$12 ", COL + 3, 0});
+  check(Field{.maxchar = 4, .fmtstr = "999\xF8", .fmt = 3}, {"123{Enter}", 13, "123\xF8", "123\xF8", COL + 3, 0});
 }
 
 // Masked positions: fmt 1 shows 'X' for every character typed; the other template modes show a
