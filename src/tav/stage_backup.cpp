@@ -1,3 +1,4 @@
+// The backup side of the compression staging: the LZW form of a file in the temporary file.
 #include "tav/stage_backup.h"
 
 #include <cstring>
@@ -5,7 +6,7 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "tav/archive_format.h"
-#include "tav/backup_entry.h"
+#include "tav/backup.h"
 #include "tav/lzw.h"
 #include "tav/run_settings.h"
 #include "tav/staging.h"

@@ -1,3 +1,5 @@
+// The restore side of the compression staging: the expander between the archive stream and the
+// restored file, the comparison or nowhere; its failure messages.
 #include "tav/stage_restore.h"
 
 #include <algorithm>
