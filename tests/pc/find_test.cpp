@@ -1,3 +1,4 @@
+// Find first and next: masks and wildcards, the records found, abandoned searches.
 #include <gtest/gtest.h>
 
 #include "dos_fixture.h"

@@ -1,3 +1,4 @@
+// The archive's records at their offsets, header names, the entry checksum and stored names.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// File attributes and times: kept across processes, the archive bit on writes, packed DOS times.
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
