@@ -47,9 +47,12 @@ class Terminal {
   bool shows(const std::string& text) { return tmux_.wait_for_text(text); }
   int status() {
     const std::string path = dir_.path() + "/status";
-    if (!tmux_.wait_for([&] { return testsupport::file_exists(path) && !testsupport::read_file(path).empty(); }))
-      return -1;
-    return std::stoi(testsupport::read_file(path));
+    std::string s;
+    const bool written = tmux_.wait_for([&] {
+      s = testsupport::file_exists(path) ? testsupport::read_file(path) : "";
+      return !s.empty() && s.back() == '\n';
+    });
+    return written ? std::stoi(s) : -1;
   }
 
  private:
