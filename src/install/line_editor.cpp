@@ -186,7 +186,8 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
   curget(&row, &col);
   wrtch(field, ' ');
   if (mode == 0) {
-    // The starting text, with one character more than the field when it has one.
+    // The starting text, with one character more than the field when it has one; the working
+    // copy holds what is shown, so that the text never outgrows the caller's buffer.
     while (buff[e.len] && e.len <= field) {
       show(e, e.len, static_cast<unsigned char>(buff[e.len]), true);
       ++e.len;
