@@ -6,7 +6,11 @@
 // reader's first read, so that the join is reached wherever the split falls. The disk headers are
 // the harness's own: the disk checks are not what is fuzzed. Every end of a run comes back here as
 // an exception; x must never write outside drive C:'s root.
+//
+// Each process sets up its own PC and directories with its first input, so that the workers of
+// -jobs and -workers share nothing: libFuzzer's parent process never runs an input.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "pc/drives.h"
 #include "pc/shared_state.h"
@@ -35,11 +40,55 @@ struct RunEnded {
 
 [[noreturn]] void throw_run_end(int status) { throw RunEnded{status}; }
 
-std::string base, drive_c, disk1, disk2;
+struct Places {
+  std::string base, drive_c, disk1, disk2;
+};
 
 constexpr int FILLER_LENGTH = 30720;
 
-void write_volume(const std::string& dir, int number, char last, const std::string& stream) {
+// A directory on memory-backed storage where there is one: every input writes its volumes.
+std::string scratch_parent() {
+  struct stat st {};
+  if (stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+Places set_up() {
+  Places p;
+  std::string pattern = scratch_parent() + "/fuzz_reader-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  p.base = pattern;
+  p.drive_c = p.base + "/c";
+  p.disk1 = p.base + "/d1";
+  p.disk2 = p.base + "/d2";
+  for (const auto& d : {p.drive_c, p.disk1, p.disk2}) fs::create_directory(d);
+  // The PC's state comes from this process alone: no shared memory or current directories
+  // handed down by whoever started it.
+  unsetenv("QVR_PC_SHM");
+  unsetenv("QVR_CURDIR");
+  setenv("QVR_DRIVES", ("C=" + p.drive_c + ";A=1.44M:" + p.disk1 + "," + p.disk2).c_str(), 1);
+  setenv("QVR_TERMINAL", "none", 1);
+  // At most two key waits per run: the prompt for disk 2, and a fatal popup or a refused disk.
+  setenv("QVR_KEYS", "{next}k{Esc}", 1);
+  end_run_hook = throw_run_end;
+  set_pass_phrase("fuzz");
+  pop_video_init();
+  return p;
+}
+
+const Places& places() {
+  static const Places p = set_up();
+  static const int removal = std::atexit([] {
+    std::error_code error;
+    fs::remove_all(p.base, error);
+  });
+  (void)removal;
+  return p;
+}
+
+// A volume: the disk header, then `head` and `rest` of the stream.
+void write_volume(const std::string& dir, int number, char last, std::string_view head, std::string_view rest) {
   DiskHeader h;
   h.version = TAV_VERSION;
   h.disk_number = static_cast<uint16_t>(number);
@@ -49,20 +98,24 @@ void write_volume(const std::string& dir, int number, char last, const std::stri
   FILE* f = std::fopen((dir + "/tav.@@@").c_str(), "wb");
   if (!f) std::abort();
   std::fwrite(raw, 1, sizeof raw, f);
-  std::fwrite(stream.data(), 1, stream.size(), f);
+  std::fwrite(head.data(), 1, head.size(), f);
+  std::fwrite(rest.data(), 1, rest.size(), f);
   std::fclose(f);
 }
 
 // A stored entry of zeros: its checksum is 0.
-std::string filler_entry() {
-  FileHeader h;
-  std::strcpy(h.name, "/filler");
-  h.status.mode = 0x8180;
-  h.status.size = FILLER_LENGTH;
-  h.stored_length = FILLER_LENGTH;
-  uint8_t raw[FILE_HEADER_SIZE];
-  encode_file_header(h, raw);
-  return std::string(reinterpret_cast<char*>(raw), FILE_HEADER_SIZE) + std::string(FILLER_LENGTH + 2, '\0');
+const std::string& filler_entry() {
+  static const std::string entry = [] {
+    FileHeader h;
+    std::strcpy(h.name, "/filler");
+    h.status.mode = 0x8180;
+    h.status.size = FILLER_LENGTH;
+    h.stored_length = FILLER_LENGTH;
+    uint8_t raw[FILE_HEADER_SIZE];
+    encode_file_header(h, raw);
+    return std::string(reinterpret_cast<char*>(raw), FILE_HEADER_SIZE) + std::string(FILLER_LENGTH + 2, '\0');
+  }();
+  return entry;
 }
 
 void run_command(char command, uint8_t flags) {
@@ -83,67 +136,46 @@ void run_command(char command, uint8_t flags) {
   discard_temporary_file();
 }
 
-void empty_drive_c() {
+void empty_drive_c(const Places& p) {
   std::error_code error;
-  for (const auto& item : fs::directory_iterator(drive_c, error)) {
+  for (const auto& item : fs::directory_iterator(p.drive_c, error)) {
     fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(item.path(), error);
   }
 }
 
 // Nothing may appear beside drive C:'s root, nor on the disks beside their volumes.
-void check_nothing_outside() {
-  for (const auto& item : fs::directory_iterator(base)) {
+void check_nothing_outside(const Places& p) {
+  for (const auto& item : fs::directory_iterator(p.base)) {
     std::string name = item.path().filename().string();
     if (name != "c" && name != "d1" && name != "d2") std::abort();
   }
-  for (const auto& disk : {disk1, disk2})
+  for (const auto& disk : {p.disk1, p.disk2})
     for (const auto& item : fs::directory_iterator(disk))
       if (item.path().filename() != "tav.@@@") std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/fuzz_reader-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  base = dir;
-  drive_c = base + "/c";
-  disk1 = base + "/d1";
-  disk2 = base + "/d2";
-  for (const auto& d : {drive_c, disk1, disk2}) fs::create_directory(d);
-  setenv("QVR_DRIVES", ("C=" + drive_c + ";A=1.44M:" + disk1 + "," + disk2).c_str(), 1);
-  setenv("QVR_TERMINAL", "none", 1);
-  // At most two key waits per run: the prompt for disk 2, and a fatal popup or a refused disk.
-  setenv("QVR_KEYS", "{next}k{Esc}", 1);
-  std::atexit([] {
-    std::error_code error;
-    fs::remove_all(base, error);
-  });
-  end_run_hook = throw_run_end;
-  set_pass_phrase("fuzz");
-  pop_video_init();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
+  const Places& p = places();
   uint8_t flags = data[0];
   size_t split = data[1] | static_cast<size_t>(data[2]) << 8;
-  std::string stream(reinterpret_cast<const char*>(data + 3), size - 3);
+  std::string_view stream(reinterpret_cast<const char*>(data + 3), size - 3);
   if (flags & 1) {
-    std::string first = filler_entry() + stream.substr(0, std::min(split, stream.size()));
-    write_volume(disk1, 1, 'N', first);
-    write_volume(disk2, 2, 'Y', stream.substr(std::min(split, stream.size())));
+    size_t first = std::min(split, stream.size());
+    write_volume(p.disk1, 1, 'N', filler_entry(), stream.substr(0, first));
+    write_volume(p.disk2, 2, 'Y', {}, stream.substr(first));
   } else {
-    write_volume(disk1, 1, 'Y', stream);
+    write_volume(p.disk1, 1, 'Y', {}, stream);
   }
   run_command('t', flags);
   run_command('l', flags);
   if (flags & 16) {
     run_command('x', flags);
-    check_nothing_outside();
-    empty_drive_c();
+    check_nothing_outside(p);
+    empty_drive_c(p);
   }
   return 0;
 }
