@@ -15,6 +15,7 @@
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/popup_lines.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/video.h"
@@ -164,7 +165,7 @@ int child(bool talk) {
   frame(TOP, LEFT, BOTTOM, RIGHT, DOUBLE, 0x4F);
   text(TOP + 2, LEFT + 13, "child window", 0x4F);
   text(TOP + 4, LEFT + 12, "press any key", 0x4E);
-  pc::popup_text("child window");
+  pc::popup_text(1, 2, "child window");
   pc::bios_read_key();
   auto it = saved.begin();
   for (int r = TOP; r <= BOTTOM; ++r, it += (RIGHT - LEFT + 1) * 2) std::copy(it, it + (RIGHT - LEFT + 1) * 2, page + (r * 80 + LEFT) * 2);
