@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "pc/console.h"
 #include "pc/terminal.h"
 
 namespace pc {
@@ -58,7 +57,7 @@ void stands(int window, int row) {
   if (n == std::string::npos) return;
   std::string line = r.text.substr(0, n + 1) + '\n';
   board().recent[window] += line;
-  if (!terminal_present()) write_fully(2, line.data(), line.size());
+  if (!terminal_present()) plain_line(line);
 }
 
 }  // namespace

@@ -433,6 +433,17 @@ void console_output(int fd, const char* text, size_t length) {
   }
 }
 
+void plain_line(const std::string& line) {
+  Terminal& t = term();
+  open_terminal();
+  bool on_shell = is_the_terminal(2) && !t.stopped;
+  bool open_line = on_shell ? line_open != 0 : t.error_line_open;
+  std::string text = open_line ? "\n" + line : line;
+  t.error_line_open = false;
+  if (on_shell) to_shell(2, text.data(), text.size());
+  else write_fully(2, text.data(), text.size());
+}
+
 void terminal_flash(const std::string& text) {
   Terminal& t = term();
   open_terminal();
@@ -442,14 +453,11 @@ void terminal_flash(const std::string& text) {
     screen_update();
     return;
   }
-  std::string line = text + "\n";
   if (t.fd < 0 || t.stopped) {
-    if (t.error_line_open) line.insert(0, "\n");
-    t.error_line_open = false;
-    write_fully(2, line.data(), line.size());
+    plain_line(text + "\n");
     return;
   }
-  if (line_open) line.insert(0, "\n");
+  std::string line = line_open ? "\n" + text + "\n" : text + "\n";
   to_shell(t.fd, line.data(), line.size());
 }
 

@@ -31,6 +31,10 @@ void screen_update();
 // into video memory in full-screen mode, and not at all under a full-screen parent's screen.
 void console_output(int fd, const char* text, size_t length);
 
+// A whole line (ending in a newline) on standard error, on a line of its own: a new line is begun
+// first where the last one is unfinished.
+void plain_line(const std::string& line);
+
 // A notice for a moment: on the bottom row of the shown screen for two seconds, the screen under
 // it restored afterwards; else a plain line on the terminal, or on standard error without one.
 void terminal_flash(const std::string& text);
