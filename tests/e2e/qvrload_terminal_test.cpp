@@ -20,15 +20,6 @@ using restore_test::Entry;
 using restore_test::Pc;
 using testsupport::shell_quoted;
 
-std::string noise(size_t n, unsigned seed) {
-  std::string bytes(n, '\0');
-  for (auto& b : bytes) {
-    seed = seed * 1103515245 + 12345;
-    b = static_cast<char>(seed >> 16);
-  }
-  return bytes;
-}
-
 std::string small_name(int i) { return "/set/a" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt"; }
 std::string tested(int i) { return "Testing " + small_name(i) + " (8)  OK."; }
 
@@ -37,7 +28,7 @@ std::string tested(int i) { return "Testing " + small_name(i) + " (8)  OK."; }
 void write_spanning_set(const Pc& pc) {
   std::vector<Entry> entries;
   for (int i = 1; i <= 40; ++i) entries.push_back({.name = small_name(i), .data = "file " + std::to_string(i + 10) + "\n"});
-  entries.push_back({.name = "/set/z.bin", .data = noise(100000, 5)});
+  entries.push_back({.name = "/set/z.bin", .data = std::string(100000, 'z')});
   std::string stream = restore_test::stream_of(entries);
   restore_test::write_set({pc.a1, pc.a2}, stream, {stream.size() - 30000});
 }
