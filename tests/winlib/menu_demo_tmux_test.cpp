@@ -17,16 +17,8 @@ namespace {
 using testsupport::Cell;
 using testsupport::CGA;
 using testsupport::parse_cells;
-using testsupport::Tmux;
 
 using Cells = std::vector<std::vector<Cell>>;
-
-class MenuDemoTmux : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
-  }
-};
 
 constexpr int LOG_TOP = 18, LAST_LOG_ROW = 22;
 
@@ -60,8 +52,9 @@ bool same_screen(const Cells& a, const Cells& b) {
 
 bool colours(const Cell& cell, int fg, int bg) { return cell.fg == CGA[fg] && cell.bg == CGA[bg]; }
 
-TEST_F(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
-  Tmux tmux("QVR_COLORS=truecolor " + testsupport::shell_quoted(testsupport::built_program("menu_demo")));
+TEST(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
+  if (testsupport::Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
+  testsupport::Tmux tmux("QVR_COLORS=truecolor " + testsupport::shell_quoted(testsupport::built_program("menu_demo")));
   ASSERT_TRUE(tmux.wait_for_text(" Menu demo ")) << tmux.capture();
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.format("#{mouse_any_flag}") == "1"; }));
   Cells menu = outside_results(parse_cells(tmux.capture(true)));
@@ -72,7 +65,7 @@ TEST_F(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
         << tmux.capture();
   };
   auto results_line = [&](const std::string& text) {
-    return tmux.wait_for([&] { return tmux.lines().at(LAST_LOG_ROW).substr(2, text.size()) == text; });
+    return tmux.wait_for([&] { return tmux.lines().at(LAST_LOG_ROW).substr(0, text.size()) == text; });
   };
 
   // q is the hot key of " Question (YES/NO)": the YES/NO dialog at (6, 40), buttons on rows 11
@@ -93,7 +86,7 @@ TEST_F(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
   EXPECT_TRUE(focused(62)) << tmux.capture();
   tmux.bytes(report(0, 12, 64));
   ASSERT_TRUE(results_line("dlg_answ 0: 1")) << tmux.capture();
-  EXPECT_EQ(tmux.lines().at(LAST_LOG_ROW - 1).substr(2, 7), "smenu 1");
+  EXPECT_EQ(tmux.lines().at(LAST_LOG_ROW - 1).substr(0, 7), "smenu 1");
   expect_menu_again();
   tmux.bytes(report(0, 12, 64, true));
 
@@ -109,7 +102,7 @@ TEST_F(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
   tmux.bytes(report(0, 7, 12, true));
   tmux.keys("c");
   ASSERT_TRUE(results_line("dlg_answ 2: 2")) << tmux.capture();
-  EXPECT_EQ(tmux.lines().at(LAST_LOG_ROW - 1).substr(2, 7), "smenu 3");
+  EXPECT_EQ(tmux.lines().at(LAST_LOG_ROW - 1).substr(0, 7), "smenu 3");
   expect_menu_again();
 
   tmux.bytes(report(2, 6, 12));

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int LOG_TOP = 18, LOG_BOTTOM = 22, LOG_LEFT = 2, LOG_RIGHT = 77;
+constexpr int LOG_TOP = 18, LOG_BOTTOM = 22, LOG_LEFT = 0, LOG_RIGHT = 79;
 
 const char* const MAIN[] = {" Scrolling menu", " Question (YES/NO)", " OK or CANCEL", " Three buttons", " End"};
 const KRO_MSG HELP[] = {
@@ -28,16 +28,14 @@ const char* const OK_CANCEL[] = {"OK goes on,", "CANCEL goes back.", ""};
 const char* const THREE[] = {"1457664 bytes free on C", "Source => A  Target => C", "",
                              "Are you ready to continue?"};
 
-// Rows of text in several colours over the whole screen, so that every cell shows a character.
+// A letter in every cell, the colours changing by row, so that a cell not put back would show.
 void draw_background() {
-  dispmsg(0, 0, 14, 1, "== menu demo: End ends it =======================================================");
-  for (int row = 1; row <= kro_rows; ++row) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%02d pack my box with five dozen liquor jugs %s", row,
-                  row % 2 ? "0123456789.0123456789.0123456789.012" : "abcdefghij-abcdefghij-abcdefghij-abc");
-    line[kro_cols + 1] = 0;
-    dispmsg(row, 0, 1 + row % 7, row % 2 ? 0 : 1 + row % 3, line);
+  char line[81] = {};
+  for (int row = 0; row <= kro_rows; ++row) {
+    for (int col = 0; col < 80; ++col) line[col] = static_cast<char>('a' + (row + col) % 26);
+    dispmsg(row, 0, 8 + row % 8, row % 4, line);
   }
+  dispmsg(0, 30, 14, 1, " menu demo: End ends it ");
   scroll(0, 15, 0, LOG_TOP, LOG_LEFT, LOG_BOTTOM, LOG_RIGHT, 0);
   dispmsg(LOG_TOP - 1, LOG_LEFT, 15, 0, " results ");
 }
