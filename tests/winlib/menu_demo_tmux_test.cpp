@@ -1,7 +1,8 @@
 // The menu demonstration in a real terminal (tmux) at 80x25 with real mouse reports: a menu
-// choice by its hot key, a dialog whose focus follows the pointer and which is answered with a
-// click, the menu's highlight following the pointer, a click choosing an item and a right click
-// cancelling; the screen after each call equal to the screen before, cell for cell with colours.
+// choice by its hot key, the bell for keys of no meaning, a dialog whose focus follows the
+// pointer and which is answered with a click, the menu's highlight following the pointer, a click
+// choosing an item and a right click cancelling; the screen after each call equal to the screen
+// before, cell for cell with colours.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,6 +59,15 @@ TEST(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
   ASSERT_TRUE(tmux.wait_for_text(" Menu demo ")) << tmux.capture();
   ASSERT_TRUE(tmux.wait_for([&] { return tmux.format("#{mouse_any_flag}") == "1"; }));
   Cells menu = outside_results(parse_cells(tmux.capture(true)));
+  // The speaker is the terminal's bell: tmux counts each in a file.
+  testsupport::TempDir dir;
+  std::string bells = dir.path() + "/bells";
+  tmux.run({"set-hook", "-g", "alert-bell", "run-shell 'echo >> " + bells + "'"});
+  auto rung = [&](size_t count) {
+    return tmux.wait_for([&] {
+      return testsupport::file_exists(bells) && testsupport::read_file(bells).size() == count;
+    });
+  };
   // The main menu open again, with the pointer on its first item (the button still held):
   // everything but the results as before.
   auto expect_menu_again = [&] {
@@ -68,6 +78,9 @@ TEST(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
     return tmux.wait_for([&] { return tmux.lines().at(LAST_LOG_ROW).substr(0, text.size()) == text; });
   };
 
+  tmux.keys("x");  // no item's hot key
+  EXPECT_TRUE(rung(1));
+
   // q is the hot key of " Question (YES/NO)": the YES/NO dialog at (6, 40), buttons on rows 11
   // to 13, YES in columns 43 to 49 focused, NO in 62 to 67.
   tmux.keys("q");
@@ -77,6 +90,8 @@ TEST(MenuDemoTmux, KeysAndTheMouseInMenusAndADialog) {
     return cells.at(11).at(left).ch == "╔" && colours(cells.at(11).at(left), 15, 1);
   };
   ASSERT_TRUE(tmux.wait_for([&] { return focused(43); })) << tmux.capture();
+  tmux.keys("Escape");  // beeps, and the dialog stays
+  EXPECT_TRUE(rung(2));
   tmux.bytes(report(35, 12, 64));
   EXPECT_TRUE(tmux.wait_for([&] { return focused(62) && !focused(43); })) << tmux.capture();
   tmux.bytes(report(0, 8, 54));  // inside the box, on no button
