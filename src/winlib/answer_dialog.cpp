@@ -160,11 +160,11 @@ int dlg_answ(int type, int row, int col, int bord, int forg, int back, int bforg
     int key = 0;
     if (kro_key_code(&key)) {
       int next = focus;
-      if (key == -77 || key == 9) {
+      if (key == KRO_RIGHT || key == KRO_TAB) {
         next = focus == last ? 0 : focus + 1;
-      } else if (key == -75 || key == -15) {
+      } else if (key == KRO_LEFT || key == KRO_SHIFT_TAB) {
         next = focus == 0 ? last : focus - 1;
-      } else if (key == 13) {
+      } else if (key == KRO_ENTER) {
         break;
       } else if (is_button_letter(key)) {
         next = focus == last ? 0 : focus + 1;
