@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "install/install.h"
 
@@ -42,7 +43,7 @@ int not_ready(char letter) {
 
 char get_source() {
   char answer[ANSWER_SIZE] = "a:";
-  if (source[0] != '*') std::snprintf(answer, sizeof answer, "%s:", source);
+  if (source[0] != '*') std::snprintf(answer, sizeof answer, "%c:", source[0]);
   if (drive_prompt(" Enter source drive or ENTER key: ", answer) == 27) return '*';
   for (const char* valid : {"a:", "b:", "A:", "B:"})
     if (std::strcmp(answer, valid) == 0) return answer[0];

@@ -1,6 +1,7 @@
 // The installer's entry: the version text, the title screen with its twinkles, the main menu and
 // its dispatch, and emptying the keyboard buffer.
 #include <cstring>
+#include <initializer_list>
 
 #include "install/install.h"
 
