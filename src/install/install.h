@@ -31,10 +31,38 @@ extern int printer_max_res[19];
 
 // ---- Entry and main menu ----
 
+// The program: the version text for "/V", "/VER", "/v" or "/ver", else the title screen and the
+// main menu; the exit status.
+int install_entry(int argc, char* argv[]);
+// The 1-based console column and row of the twinkle drawn for the random value r (0 to 32767).
+void twinkle_spot(int r, int* col, int* row);
 int mainmenu();
 int wallpaper();
 int twinkle();
 int clearkb();
+
+// ---- Message windows (message_window.cpp) ----
+
+// Opens `wnd`: a double frame around rows x cols text cells, white text on `back`.
+void msg_open(int row, int col, int rows, int cols, int back);
+// Writes formatted text at column 1 of a row of `wnd`.
+void msg_line(int row, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Waits for a key, closes `wnd` and returns the key's code.
+int msg_wait();
+
+// ---- DOS text files (text_files.cpp) ----
+
+// A text file read through the library's file routines as a text-mode stream of the C library
+// reads it: CR LF comes back as LF. Closed at the latest when it goes out of scope.
+struct TEXT_FILE {
+  int handle = -1;
+  unsigned len = 0, pos = 0;
+  char buf[512];
+  ~TEXT_FILE();
+};
+int text_open(TEXT_FILE* f, const char* path);     // 0, or the DOS error
+char* text_gets(char* s, int size, TEXT_FILE* f);  // as fgets: null at the end of the file
+void text_close(TEXT_FILE* f);
 
 // ---- Program disk installation ----
 

@@ -249,6 +249,15 @@ int syspause(int hours, int minutes, int seconds, int hundredths);
 void equipmnt(int* printers, int* game_port, int* serial_ports, int* diskettes, int* video,
               int* memory_kb);
 
+// ---- The standard library's process calls ----
+
+int sys_command(const char* command);  // through the command processor: the command's status
+// Starts the program with argv (ending with a null pointer) and waits: the child's exit status,
+// or -1 when it cannot be started.
+int sys_spawn(const char* program, const char* const argv[]);
+// Replaces the running program; returns -1 only when it cannot be started.
+int sys_exec(const char* program, const char* const argv[]);
+
 // ---- The standard library's text console ----
 
 void con_color(int forg);        // text colour of console output
