@@ -1,0 +1,8 @@
+// The pace of the library's screen animations: each step is shown on the terminal for a moment.
+#include "pc/dos.h"
+#include "pc/terminal.h"
+#include "winlib/winlib_internal.h"
+
+void kro_pace_step(unsigned ms) {
+  if (pc::terminal_present()) pc::delay_ms(ms);
+}
