@@ -1,6 +1,6 @@
 // The PC's command processor: the few commands this system runs, interpreted here; no host shell
 // is ever started. Messages go to standard output, as the DOS command processor writes them,
-// unless the command line ends in "> nul".
+// unless the command line ends in "> nul". Declared in process.h.
 #include <cctype>
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-// Deleting, renaming and asking about files by name.
+// Deleting, renaming and asking about files by name. Declared in dos.h.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The BIOS key codes of a US keyboard: key names, characters and their scan codes.
 #include "pc/key_codes.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The key script: parsing QVR_KEYS or standard input, and typing its keys when the buffer is empty.
 #include "pc/key_script.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Parsing qvrload's command line into run_settings: command, disk or archive, options, names.
 #include "tav/command_line.h"
 
 #include <cstdlib>

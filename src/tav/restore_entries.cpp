@@ -1,3 +1,4 @@
+// The per-entry steps that x, t and v share: the header, selection, target path, overwrite rules.
 #include "tav/restore_entries.h"
 
 #include <strings.h>

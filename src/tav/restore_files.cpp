@@ -1,3 +1,4 @@
+// The x command: each file written under a temporary name, put in place once its checksum matched.
 #include "tav/restore_files.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The restore side's volumes: asking for the disks of a set and reading them as one stream.
 #include "tav/volume_reader.h"
 
 #include <algorithm>

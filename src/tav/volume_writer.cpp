@@ -1,3 +1,4 @@
+// The backup side's volumes: starting or appending to a set, writing whole blocks to the disks.
 #include "tav/volume_writer.h"
 
 #include <cctype>
@@ -10,7 +11,7 @@
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
-#include "tav/backup_entry.h"
+#include "tav/backup.h"
 #include "tav/backup_log.h"
 #include "tav/block_buffer.h"
 #include "tav/run_settings.h"

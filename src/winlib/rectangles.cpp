@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "winlib/winlib.h"
+#include "winlib/winlib_internal.h"
 
 int scroll(int lines, int forg, int back, int top, int left, int bottom, int right, int direction) {
   int mode, columns, page;
@@ -14,15 +14,13 @@ int scroll(int lines, int forg, int back, int top, int left, int bottom, int rig
     return -1;
   // The blank lines get the attribute without the background mask of the other routines.
   int attribute = forg < 16 ? (back * 16 + forg) & 0xFF : ((back * 16 + forg - 16) | 0x80) & 0xFF;
-  intregs regs = {};
-  regs.ah = direction == 0 ? 0x06 : 0x07;
-  regs.al = lines;
+  intregs regs = regs_ah(direction == 0 ? 0x06 : 0x07, lines);
   regs.bh = attribute;
   regs.ch = top;
   regs.cl = left;
   regs.dh = bottom;
   regs.dl = right;
-  gdosint(0x10, &regs, &regs);
+  gdosint(INT_VIDEO, &regs, &regs);
   return 0;
 }
 

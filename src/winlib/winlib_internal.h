@@ -113,5 +113,5 @@ inline bool kro_key_code(int* code) {
 // ---- Animations (animation_pace.cpp) ----
 
 // Lets one step of an animation reach the terminal and stay there `ms` milliseconds; without a
-// terminal there is nothing to watch and no pause.
+// terminal there is nothing to watch and no pause. A program may replace it (a weak definition).
 void kro_pace_step(unsigned ms);

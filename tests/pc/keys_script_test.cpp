@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/key_codes.h"
+#include "pc/keyboard.h"
 #include "pc/key_script.h"
 
 namespace {
@@ -84,6 +85,21 @@ TEST(KeyScript, MalformedItemsAreNamed) {
     EXPECT_FALSE(parse_key_script(c.script, items, error)) << c.script;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+TEST(KeyScript, AProcessCanTakeAScriptOfItsOwnAndStartItAgain) {
+  std::string error;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(use_key_script("q{F1}", error)) << error;
+    uint16_t key = 0;
+    EXPECT_FALSE(bios_key_ready(key));  // typed when the buffer was found empty
+    EXPECT_TRUE(bios_key_ready(key));
+    EXPECT_EQ(key, 0x1071);
+    EXPECT_EQ(bios_read_key(), 0x1071);
+    EXPECT_EQ(bios_read_key(), KEY_F1);
+  }
+  EXPECT_FALSE(use_key_script("{Entr}", error));
+  EXPECT_NE(error.find("unknown item {Entr}"), std::string::npos) << error;
 }
 
 }  // namespace

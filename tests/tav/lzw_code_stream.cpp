@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lzw_memory_io.h"
+#include "support/lzw_memory.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "lzw_memory_io.h"
+#include "support/lzw_memory.h"
+#include "tav/stage_restore.h"
 
 namespace {
 

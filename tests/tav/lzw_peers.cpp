@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lzw_memory_io.h"
+#include "support/lzw_memory.h"
 #include "support/run_program.h"
 
 namespace {

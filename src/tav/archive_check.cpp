@@ -1,6 +1,7 @@
+// The t command: tests every selected entry of the set by its checksum (declared in restore.h).
 #include "pc/console.h"
 #include "tav/dialogs.h"
-#include "tav/restore_commands.h"
+#include "tav/restore.h"
 #include "tav/restore_entries.h"
 #include "tav/run_settings.h"
 #include "tav/stage_restore.h"
