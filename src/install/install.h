@@ -50,20 +50,6 @@ void msg_line(int row, const char* format, ...) __attribute__((format(printf, 2,
 // Waits for a key, closes `wnd` and returns the key's code.
 int msg_wait();
 
-// ---- DOS text files (text_files.cpp) ----
-
-// A text file read through the library's file routines as a text-mode stream of the C library
-// reads it: CR LF comes back as LF. Closed at the latest when it goes out of scope.
-struct TEXT_FILE {
-  int handle = -1;
-  unsigned len = 0, pos = 0;
-  char buf[512];
-  ~TEXT_FILE();
-};
-int text_open(TEXT_FILE* f, const char* path);     // 0, or the DOS error
-char* text_gets(char* s, int size, TEXT_FILE* f);  // as fgets: null at the end of the file
-void text_close(TEXT_FILE* f);
-
 // ---- Program disk installation ----
 
 int install_disk();

@@ -1,9 +1,11 @@
 // Map database installation: the identification file of data disk 1, the space check, the map
 // file copied into the product's "files" directory, the archive unpacked and recorded.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "install/install.h"
 
@@ -28,8 +30,20 @@ bool database_name(char (&name)[NAME_MAX_LENGTH + 1]) {
   return true;
 }
 
-// One prompt for data disk 1; 0 when the identification file opens after it.
-int insert_data_disk(TEXT_FILE* id, const char* path, int back) {
+// The next line of a text as the C library's fgets takes it from a stream: at most size - 1
+// characters, up to and with the line end; false at the end of the text.
+bool take_line(const std::string& text, size_t* pos, char* line, size_t size) {
+  if (*pos >= text.size()) return false;
+  size_t end = text.find('\n', *pos);
+  size_t n = std::min((end == std::string::npos ? text.size() : end + 1) - *pos, size - 1);
+  text.copy(line, n, *pos);
+  line[n] = '\0';
+  *pos += n;
+  return true;
+}
+
+// One prompt for data disk 1; 0 when the identification file is read after it.
+int insert_data_disk(std::string* id, const char* path, int back) {
   clearkb();
   beep();
   msg_open(5, 10, 3, 45, back);
@@ -41,7 +55,7 @@ int insert_data_disk(TEXT_FILE* id, const char* path, int back) {
   }
   if (msg_wait() == 27) return 1;
   if (drive_ready(source[0])) return 1;
-  return text_open(id, path) == 0 ? 0 : -1;
+  return txtread(path, *id) == 0 ? 0 : -1;
 }
 
 int run_archiver(char t, const char* name) {
@@ -133,17 +147,17 @@ int add_database() {
 int get_id() {
   char path[32];
   std::snprintf(path, sizeof path, "%s:\\quivar.id", source);
-  TEXT_FILE id;
-  if (text_open(&id, path) != 0) {
+  std::string id;
+  if (txtread(path, id) != 0) {
     int rc = insert_data_disk(&id, path, 2);
     if (rc > 0) return 1;
     if (rc < 0 && insert_data_disk(&id, path, 4) != 0) return 1;
   }
+  size_t pos = 0;
   char line[15];
-  if (!text_gets(mapname, sizeof mapname, &id)) mapname[0] = '\0';
-  mapsize = text_gets(line, sizeof line, &id) ? std::atol(line) : 0;
-  diskno = text_gets(line, sizeof line, &id) ? static_cast<int>(std::atol(line)) : 0;
-  text_close(&id);
+  if (!take_line(id, &pos, mapname, sizeof mapname)) mapname[0] = '\0';
+  mapsize = take_line(id, &pos, line, sizeof line) ? std::atol(line) : 0;
+  diskno = take_line(id, &pos, line, sizeof line) ? static_cast<int>(std::atol(line)) : 0;
 
   char name[NAME_MAX_LENGTH + 1];
   if (!database_name(name)) {
