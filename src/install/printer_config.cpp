@@ -94,7 +94,7 @@ int printer_setup() {
   char lines[3][31];
   std::snprintf(lines[0], sizeof lines[0], "   Your printer is:");
   con_delay(500);
-  std::snprintf(lines[1], sizeof lines[1], "   %s", printer_name[choice]);
+  std::snprintf(lines[1], sizeof lines[1], "   %.27s", printer_name[choice]);
   std::snprintf(lines[2], sizeof lines[2], " Are you ready to continue?");
   const char* const question[] = {lines[0], lines[1], lines[2]};
   m_curon();
