@@ -66,6 +66,13 @@ int text_open(TEXT_FILE* f, const char* path);     // 0, or the DOS error
 char* text_gets(char* s, int size, TEXT_FILE* f);  // as fgets: null at the end of the file
 void text_close(TEXT_FILE* f);
 
+// ---- Questions (question.cpp) ----
+
+// The answer dialog of `type` (0: YES NO, 2: YES NO CANCEL) with the lines, double frame, white
+// on blue with buttons blue on white, at row 10, column 10; the keyboard emptied first, the
+// pointer shown while it waits. The button chosen (0 is YES).
+int ask_answer(int type, const char* const lines[], int count);
+
 // ---- Program disk installation ----
 
 int install_disk();

@@ -97,13 +97,7 @@ int printer_setup() {
   std::snprintf(lines[1], sizeof lines[1], "   %.27s", printer_name[choice]);
   std::snprintf(lines[2], sizeof lines[2], " Are you ready to continue?");
   const char* const question[] = {lines[0], lines[1], lines[2]};
-  m_curon();
-  curoff();
-  clearkb();
-  int answer = dlg_answ(0, 10, 10, -2, 15, 1, 1, 15, question, 3);
-  m_curoff();
-  curoff();
-  if (answer != 0 || drive_ready(source[0]) != 0) return 1;
+  if (ask_answer(0, question, 3) != 0 || drive_ready(source[0]) != 0) return 1;
   printer.number = choice + 1;
   return 0;
 }

@@ -66,10 +66,14 @@ int replace_system_file(const char* path, const char* fresh, const char* backup,
   return rc;
 }
 
-// Writes the lines of a notice from column 1 of the message window; empty rows stay empty.
-void notice_lines(const char* const lines[], int count) {
-  for (int row = 0; row < count; ++row)
+// A notice white on green at row 5, column 10, 45 columns wide: one line per row from column 1
+// (a null line leaves its row empty), closed by a key.
+void notice(const char* const lines[], int rows) {
+  clearkb();
+  msg_open(5, 10, rows, 45, 2);
+  for (int row = 0; row < rows; ++row)
     if (lines[row]) msg_line(row, "%s", lines[row]);
+  msg_wait();
 }
 
 }  // namespace
@@ -128,8 +132,6 @@ int ck_config_sys() {
   if (!changed || replace_system_file("c:\\config.sys", "c:\\config.new", "c:\\config.map", new_text) != 0)
     return 0;
   config_sys_updated = 1;
-  clearkb();
-  msg_open(5, 10, 14, 45, 2);
   static const char* const lines[] = {
       " Because the Install program has had to   ",
       " make changes to your CONFIG.SYS file, you",
@@ -146,8 +148,7 @@ int ck_config_sys() {
       nullptr,
       " Press any key to continue.       ",
   };
-  notice_lines(lines, 14);
-  msg_wait();
+  notice(lines, 14);
   return 0;
 }
 
@@ -156,14 +157,7 @@ int upt_autoexec_bat() {
   if (txtread("c:\\autoexec.bat", old_text) != 0 || autoexec_has_path(old_text)) return 1;
   static const char* const question[] = {"Would you like to change your", "AUTOEXEC.BAT file so that ",
                                          "QUIVAR can be executed from", "anywhere on your PC?"};
-  m_curon();
-  curoff();
-  clearkb();
-  int answer = dlg_answ(2, 10, 10, -2, 15, 1, 1, 15, question, 4);
-  m_curoff();
-  curoff();
-  if (answer != 0) return 1;
-  if (txtread("c:\\autoexec.bat", old_text) != 0) return 1;
+  if (ask_answer(2, question, 4) != 0 || txtread("c:\\autoexec.bat", old_text) != 0) return 1;
   const char t = target[0];
   if (replace_system_file("c:\\autoexec.bat", "c:\\autoexec.qvr", "c:\\autoexec.map", autoexec_text(old_text, t)) != 0)
     return 1;
@@ -173,8 +167,6 @@ int upt_autoexec_bat() {
   std::snprintf(path, sizeof path, "%c:\\quivar\\bat\\quivar.bat", t);
   std::snprintf(batch, sizeof batch, "CD %c:\\QUIVAR\nQUIVAR\n", t);
   txtwrite(path, batch);
-  clearkb();
-  msg_open(5, 10, 9, 45, 2);
   static const char* const lines[] = {
       " Your AUTOEXEC.BAT has been changed to ",
       " include the QUIVAR directory in the PATH   ",
@@ -186,7 +178,6 @@ int upt_autoexec_bat() {
       nullptr,
       " Press any key to continue.            ",
   };
-  notice_lines(lines, 9);
-  msg_wait();
+  notice(lines, 9);
   return 0;
 }
