@@ -4,6 +4,8 @@
 #include <string>
 
 #include "install/install.h"
+#include "pc/dos_fixture.h"
+#include "pc/keyboard.h"
 
 namespace {
 
@@ -69,6 +71,60 @@ TEST(ConfigFile, ReadingFollowsTheFormattedInputRules) {
     load_config_text(t.text);
     EXPECT_EQ(state(), t.state) << t.text;
   }
+}
+
+class PrinterChoice : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    std::strcpy(source, "A");
+    std::strcpy(target, "C");
+    printer = PRINTER{};
+    ASSERT_EQ(makdir("C:\\QUIVAR"), 0);
+  }
+  static void keys(const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(pc::use_key_script(script, error)) << error;
+  }
+};
+
+TEST_F(PrinterChoice, TheChosenPositionReachesLine4) {
+  keys("{Down}{Down}{Down}{Enter}y");
+  EXPECT_EQ(printer_setup(), 0);
+  EXPECT_EQ(printer.number, 4);
+  EXPECT_STREQ(printer_name[3], "HP LaserJet IIP");
+  EXPECT_STREQ(printer_name[0], "Generic Dot Matrix ");
+  for (int i = 0; i < 8; ++i) {
+    std::string driver = printer_driver[i];
+    EXPECT_EQ(driver.substr(driver.size() - 4), ".DRV");
+    EXPECT_LE(driver.size(), 12u);
+    EXPECT_EQ(driver.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << driver;
+  }
+  EXPECT_EQ(first_config(), 0);
+  EXPECT_EQ(testsupport::read_file(c + "/QUIVAR/config.ini"),
+            "   \r\n01 02 03 05 04 00 02 03 08 09 07 01 \r\n10 01 2.000000 \r\nLPT1 04 01 01 02 00 01 \r\n");
+  std::strcpy(map_fname, "before");
+  EXPECT_EQ(load_config(), 0);
+  EXPECT_STREQ(map_fname, "   ");
+  std::strcpy(map_name, "USA.qvr");
+  EXPECT_EQ(save_config(), 0);
+  EXPECT_EQ(testsupport::read_file(c + "/QUIVAR/config.ini"),
+            "USA.qvr         \r\n01 02 03 05 04 00 02 03 08 09 07 01\r\n10 01 2.000000 \r\nLPT1 04 01 01 02 00 01\r\n");
+  EXPECT_EQ(load_config(), 0);
+  EXPECT_STREQ(map_fname, "USA.qvr    ");
+  ASSERT_EQ(pc::dos_delete("C:\\QUIVAR\\CONFIG.INI"), 0);
+  EXPECT_EQ(load_config(), 1);
+  EXPECT_STREQ(map_fname, "USA.qvr    ");  // as the last read left it
+}
+
+TEST_F(PrinterChoice, EscNoOrNoSourceDiskTouchesNothing) {
+  for (const char* script : {"{Esc}", "{Enter}n", "{Enter}{eject A}y{Esc}"}) {
+    keys(script);
+    EXPECT_EQ(printer_setup(), 1) << script;
+    EXPECT_EQ(pc::shared_state().key_script_pos, std::strlen(script));  // every key was asked for
+    EXPECT_EQ(printer.number, 0);
+  }
+  EXPECT_FALSE(filexist("C:\\QUIVAR\\CONFIG.INI"));
 }
 
 }  // namespace
