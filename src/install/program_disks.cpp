@@ -35,13 +35,7 @@ int install_disk() {
   lines[2][0] = '\0';
   std::snprintf(lines[3], sizeof lines[3], "Are you ready to continue?");
   const char* const question[4] = {lines[0], lines[1], lines[2], lines[3]};
-  m_curon();
-  curoff();
-  clearkb();
-  int answer = dlg_answ(2, 10, 10, -2, 15, 1, 1, 15, question, 4);
-  m_curoff();
-  curoff();
-  if (answer != 0) return 1;
+  if (ask_answer(2, question, 4) != 0) return 1;
   if (drive_ready(s)) return 1;
 
   wait_window(6, 3, 39, " Please wait...                       ");

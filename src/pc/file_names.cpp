@@ -23,6 +23,16 @@ std::string last_component(const char* path) {
   return cut == std::string::npos ? s : s.substr(cut + 1);
 }
 
+// Looks up both names of a rename: 0 or the DOS error; `sa` is the status of `from`, which must
+// exist.
+int locate_rename(const char* from, const char* to, HostPath& a, HostPath& b, struct stat& sa) {
+  if (int rc = locate(from, a)) return rc;
+  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
+  if (a.is_device || !a.exists || lstat(a.host.c_str(), &sa) != 0) return DOS_FILE_NOT_FOUND;
+  return DOS_OK;
+}
+
 }  // namespace
 
 int dos_delete(const char* path) {
@@ -39,11 +49,8 @@ int dos_delete(const char* path) {
 int dos_rename(const char* from, const char* to) {
   poll_break();
   HostPath a, b;
-  if (int rc = locate(from, a)) return rc;
-  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
-  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
   struct stat sa {}, sb {};
-  if (a.is_device || !a.exists || lstat(a.host.c_str(), &sa) != 0) return DOS_FILE_NOT_FOUND;
+  if (int rc = locate_rename(from, to, a, b, sa)) return rc;
   if (a.parts.empty()) return DOS_ACCESS_DENIED;  // a drive's root
   if (b.is_device) return DOS_ACCESS_DENIED;
   std::string name = last_component(to);
@@ -64,11 +71,8 @@ int dos_rename(const char* from, const char* to) {
 int dos_replace(const char* from, const char* to) {
   poll_break();
   HostPath a, b;
-  if (int rc = locate(from, a)) return rc;
-  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
-  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
   struct stat sa {}, sb {};
-  if (a.is_device || !a.exists || lstat(a.host.c_str(), &sa) != 0) return DOS_FILE_NOT_FOUND;
+  if (int rc = locate_rename(from, to, a, b, sa)) return rc;
   if (!S_ISREG(sa.st_mode) || b.is_device || b.parts.empty()) return DOS_ACCESS_DENIED;
   std::string target = b.host;
   if (b.exists) {
