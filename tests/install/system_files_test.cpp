@@ -133,15 +133,15 @@ TEST_F(StartupFiles, ConfigSysIsRaisedWithItsBackupAndTheNotice) {
   EXPECT_EQ(times_shown(REBOOT), 1);
   EXPECT_EQ(config_sys_updated, 1);
   EXPECT_EQ(on_c("CONFIG.SYS"), new_config_sys);
-  EXPECT_EQ(on_c("config.map"), config_sys);
-  EXPECT_EQ(root(), " AUTOEXEC.BAT config.map CONFIG.SYS QUIVAR");
+  EXPECT_EQ(on_c("CONFIG.MAP"), config_sys);
+  EXPECT_EQ(root(), " AUTOEXEC.BAT CONFIG.MAP CONFIG.SYS QUIVAR");
 
   use_keys(paced(" "));
   config_sys_updated = 0;
   EXPECT_EQ(ck_config_sys(), 0);  // now FILES=30: nothing changes, nothing is shown
   EXPECT_TRUE(key_screens().empty());
   EXPECT_EQ(config_sys_updated, 0);
-  EXPECT_EQ(on_c("config.map"), config_sys);
+  EXPECT_EQ(on_c("CONFIG.MAP"), config_sys);
 
   std::filesystem::remove(c + "/CONFIG.SYS");
   EXPECT_EQ(ck_config_sys(), 1);
@@ -162,7 +162,7 @@ TEST_F(StartupFiles, AFailedReplacementChangesNothingAndClaimsNothing) {
   EXPECT_EQ(times_shown(PATH_CHANGED), 0);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), autoexec);
   EXPECT_FALSE(filexist("C:\\QUIVAR\\BAT\\QUIVAR.BAT"));
-  EXPECT_EQ(root(), " AUTOEXEC.BAT autoexec.map config.map CONFIG.SYS QUIVAR");  // no new or temporary file
+  EXPECT_EQ(root(), " AUTOEXEC.BAT AUTOEXEC.MAP CONFIG.MAP CONFIG.SYS QUIVAR");  // no new or temporary file
 }
 
 TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
@@ -181,9 +181,9 @@ TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
   EXPECT_EQ(upt_autoexec_bat(), 0);
   EXPECT_EQ(times_shown(PATH_CHANGED), 1);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), new_autoexec);
-  EXPECT_EQ(on_c("autoexec.map"), autoexec);
+  EXPECT_EQ(on_c("AUTOEXEC.MAP"), autoexec);
   EXPECT_EQ(read_file(c + "/QUIVAR/bat/quivar.bat"), "CD C:\\QUIVAR\r\nQUIVAR\r\n");
-  EXPECT_EQ(root(), " AUTOEXEC.BAT autoexec.map CONFIG.SYS QUIVAR");
+  EXPECT_EQ(root(), " AUTOEXEC.BAT AUTOEXEC.MAP CONFIG.SYS QUIVAR");
 
   use_keys(paced("y "));
   EXPECT_EQ(upt_autoexec_bat(), 1);  // the entry is there: nothing is asked
