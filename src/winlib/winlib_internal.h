@@ -1,6 +1,7 @@
 // Helpers shared only inside the text-window library; programs use winlib.h.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "winlib/winlib.h"
 
@@ -27,6 +28,14 @@ struct MoveRound {
   int bytewise;  // cells copied byte by byte, each byte in a horizontal retrace
 };
 MoveRound move_round(int remaining);
+
+// 1 when a search for `pattern` with the attribute mask finds an entry, else 0; the search is
+// not left open.
+int find_any(const char* pattern, int mask);
+
+// A path in the directory of `path` that names nothing yet, for a file that is written in full
+// and then renamed into place (replfil); empty when none is free.
+std::string temporary_beside(const char* path);
 
 // ---- Mouse cells (menus and the answer dialog) ----
 
