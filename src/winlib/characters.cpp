@@ -4,22 +4,19 @@
 
 namespace {
 
-intregs video_call(int ah, int al = 0) {
+// A video service on the active page; BL and CX as given.
+intregs video_call(int ah, int al = 0, int bl = 0, int cx = 0) {
   intregs r = regs_ah(ah, al);
   r.bh = active_page();
+  r.bl = bl & 0xFF;
+  r.ch = (cx >> 8) & 0xFF;
+  r.cl = cx & 0xFF;
   gdosint(INT_VIDEO, &r, &r);
   return r;
 }
 
 // Service 09h: the character with its attribute, `count` times; the cursor stays.
-void write_char_attr(int count, int ch, uint8_t attr) {
-  intregs r = regs_ah(0x09, ch & 0xFF);
-  r.bh = active_page();
-  r.bl = attr;
-  r.ch = (count >> 8) & 0xFF;
-  r.cl = count & 0xFF;
-  gdosint(INT_VIDEO, &r, &r);
-}
+void write_char_attr(int count, int ch, uint8_t attr) { video_call(0x09, ch & 0xFF, attr, count); }
 
 // One character and a one-column advance; `blank_tab` shows a TAB as a blank.
 void put_advancing(char c, uint8_t attr, bool blank_tab) {
@@ -43,20 +40,9 @@ int print_at_most(const char* s, int forg, int back, int n, bool blank_tab) {
 
 void wrtchatr(int count, int ch, int forg, int back) { write_char_attr(count, ch, kro_attr(forg, back)); }
 
-void wrtch(int count, int ch) {
-  intregs r = regs_ah(0x0A, ch & 0xFF);
-  r.bh = active_page();
-  r.ch = (count >> 8) & 0xFF;
-  r.cl = count & 0xFF;
-  gdosint(INT_VIDEO, &r, &r);
-}
+void wrtch(int count, int ch) { video_call(0x0A, ch & 0xFF, 0, count); }
 
-void wrtchtty(int ch, int forg) {
-  intregs r = regs_ah(0x0E, ch & 0xFF);
-  r.bh = active_page();
-  r.bl = forg & 0xFF;
-  gdosint(INT_VIDEO, &r, &r);
-}
+void wrtchtty(int ch, int forg) { video_call(0x0E, ch & 0xFF, forg); }
 
 void colrprtc(int ch, int forg, int back) { write_char_attr(1, ch, kro_attr(forg, back)); }
 

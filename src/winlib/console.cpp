@@ -2,6 +2,7 @@
 // video memory or through the BIOS, clearing the screen, pauses and a random generator.
 #include "pc/dos.h"
 #include "pc/shared_state.h"
+#include "pc/speaker.h"
 #include "pc/video.h"
 #include "winlib/winlib_internal.h"
 
@@ -59,7 +60,7 @@ void con_puts(const char* s) {
   for (; *s; ++s) {
     switch (*s) {
       case '\a':
-        beep();
+        pc::speaker_bell();
         break;
       case '\b':
         if (col > 0) --col;

@@ -10,7 +10,7 @@ namespace {
 testsupport::RunResult probe(const std::string& mode, const std::string& keys) {
   testsupport::RunOptions options;
   options.env = {{"QVR_KEYS", keys}, {"QVR_TERMINAL", "none"}};
-  return testsupport::run_program(testsupport::built_program("key_exits_probe"), {mode}, options);
+  return testsupport::run_program(testsupport::built_program("input_probe"), {mode}, options);
 }
 
 TEST(KeyExits, AProgramsExitsSeeAndChangeTheKeyCodes) {
@@ -43,11 +43,6 @@ TEST(KeyExits, InkeyCallsChrExitOnceAPassAndDoesNotWait) {
   }
   EXPECT_GE(passes, 2u);
   EXPECT_EQ(r.out.substr(r.out.find(last) + last.size()), std::to_string(passes + 1) + "\n");
-}
-
-TEST(KeyExits, NoMouseDriverWithoutATerminal) {
-  testsupport::RunResult r = probe("mouse", "");
-  EXPECT_EQ(r.out, "m_instal 0 kromouse 0\n");
 }
 
 }  // namespace

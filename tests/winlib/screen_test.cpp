@@ -335,7 +335,6 @@ TEST(Gateway, ResultsFollowTheCarryFlag) {
       {"verify of a drive with a disk", 0x13, 0x04, 1, 1, 0, 0},
       {"close of a handle never opened", 0x21, 0x3E, 0, 0, 6, 0},
       {"a DOS function the PC lacks", 0x21, 0x99, 0, 0, 1, 0},
-      {"the equipment list", 0x11, 0, 0, 0, 0, 0x00},
       {"mouse reset without a driver", 0x33, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {

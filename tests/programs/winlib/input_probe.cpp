@@ -1,5 +1,6 @@
 // Replaces the library's key exits by its own and reports what get_chr, inkey and m_instal give:
-// "keys" reads keys up to 'q', "inkey" calls inkey until a key came, "mouse" looks for a driver.
+// "keys" reads keys up to 'q', "inkey" calls inkey until a key came, "mouse" looks for a driver
+// and, when there is one, reports where the left button is pressed.
 #include <cstdio>
 #include <cstring>
 
@@ -42,7 +43,18 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "mouse") == 0) {
     int r = m_instal();
     std::printf("m_instal %d kromouse %d\n", r, kromouse);
-    return 0;
+    std::fflush(stdout);
+    if (!kromouse) return 0;
+    m_curon();
+    for (;;) {
+      int x, y, left, right;
+      m_posbut(&x, &y, &left, &right);
+      if (left) {
+        std::printf("left x=%d y=%d right=%d\n", x, y, right);
+        return 0;
+      }
+      syspause(0, 0, 0, 2);
+    }
   }
   for (;;) {
     chr_exit_calls = 0;
