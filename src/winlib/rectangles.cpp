@@ -63,7 +63,11 @@ int swpwindo(int top, int left, int bottom, int right, uint8_t* buffer) {
   size_t bytes = static_cast<size_t>(bottom - top + 1) * (right - left + 1) * 2;
   uint8_t* screen = static_cast<uint8_t*>(std::malloc(bytes));
   if (!screen) return -1;
-  savwindo(top, left, bottom, right, screen);
+  // In a mode without text cells nothing was read: the caller's buffer stays as it is.
+  if (savwindo(top, left, bottom, right, screen) != 0) {
+    std::free(screen);
+    return -1;
+  }
   rstwindo(top, left, bottom, right, buffer);
   std::memcpy(buffer, screen, bytes);
   std::free(screen);

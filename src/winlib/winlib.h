@@ -147,7 +147,7 @@ extern void (*win_shadofreehook)(ZET_Shadow_ptr);
 void set_shadow(int light, int sforg, int sback, int pattern);
 void zet_light_init();
 void gen_shadow(int row, int col, int height, int width, ZET_Shadow_ptr shadow);
-void clr_shadow2(ZET_Shadow_ptr shadow);
+void clr_shadow2(ZET_Shadow_ptr shadow);  // frees the record with free(): allocate it with calloc
 int win_shadow(ZET_Shadow_ptr shadow);
 int win_shadolocat(ZET_Shadow_ptr shadow);
 void win_shadorstr(ZET_Shadow_ptr shadow);

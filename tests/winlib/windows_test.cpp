@@ -273,6 +273,22 @@ TEST_F(WindowTest, RectanglesSaveRestoreAndExchangeFullWidthAndNarrow) {
   }
 }
 
+TEST_F(WindowTest, RectanglesRefuseGraphicsModesLeavingScreenAndBuffer) {
+  uint8_t* mode = MK_FP(0x40, 0x49);
+  const uint8_t text_mode = *mode;
+  for (uint8_t graphics : {4, 5, 6}) {
+    SCOPED_TRACE(graphics);
+    *mode = graphics;
+    std::vector<uint8_t> buffer(3 * 4 * 2, 0xAB), kept = buffer;
+    EXPECT_EQ(savwindo(2, 2, 4, 5, buffer.data()), -1);
+    EXPECT_EQ(rstwindo(2, 2, 4, 5, buffer.data()), -1);
+    EXPECT_EQ(swpwindo(2, 2, 4, 5, buffer.data()), -1);
+    EXPECT_EQ(buffer, kept);
+    *mode = text_mode;
+    EXPECT_EQ(screen(), before);
+  }
+}
+
 TEST_F(WindowTest, FramesOfEveryStyle) {
   struct Case {
     bool character_border;  // chborder, else wborder

@@ -11,14 +11,14 @@ namespace {
 
 WIN_PTR win_alpha, win_beta, win_gamma;
 
+// Rows of text in several colours over the whole screen, so that every cell shows a character.
 void draw_background() {
-  scroll(0, 7, 1, 0, 0, kro_rows, kro_cols, 0);
-  dispmsg(0, 2, 14, 1, "window demo: a key takes the next step, q ends");
-  for (int row = 2; row <= kro_rows; ++row) {
+  dispmsg(0, 0, 14, 1, "== window demo: a key takes the next step, q ends ==============================");
+  for (int row = 1; row <= kro_rows; ++row) {
     char line[128];
-    std::snprintf(line, sizeof line, "%02d the quick brown fox jumps over the lazy dog %-33s", row,
-                  row % 2 ? "0123456789" : "abcdefghij");
-    line[80] = 0;
+    std::snprintf(line, sizeof line, "%02d the quick brown fox jumps over the lazy dog %s", row,
+                  row % 2 ? "0123456789.0123456789.0123456789" : "abcdefghij-abcdefghij-abcdefghij");
+    line[kro_cols + 1] = 0;
     dispmsg(row, 0, 1 + row % 7, row % 2 ? 0 : 1 + row % 3, line);
   }
 }
@@ -28,8 +28,7 @@ void step(int n) {
     case 1:
       set_shadow(1, 8, 0, 0);
       win_alpha = win_open(3, 5, 8, 36, 15, 2, 2, 14, 2, " Alpha ", 15, 4, " light 1 ", 11, 2);
-      win_prtf(win_alpha, 1, "Window %s opened with a double frame and a shadow to the lower right.",
-               "Alpha");
+      win_prtf(win_alpha, 1, "Window %s:\na double frame,\na shadow to the lower right.", "Alpha");
       break;
     case 2:
       set_shadow(3, 8, 0, 0);
