@@ -105,6 +105,8 @@ int drive_ready(char letter);
 long disk_free(char letter);
 
 // ---- Line editor ----
+// lwsline returns the key that ended the edit, or 0 at once for a field it refuses (shorter than
+// one cell, 80 cells or more, or cut short of its template just before a fixed character).
 
 int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int spec, int fmt,
             const char* fmtstr);

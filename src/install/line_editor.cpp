@@ -135,7 +135,8 @@ bool may_end(Edit& e, char* buff) {
   return true;
 }
 
-// Whether the key c may be placed at curpos; a fixed template character replaces it.
+// Whether the key c may be placed at curpos. A fixed template character replaces it and is placed
+// without the checks of typed keys, which would refuse it again and again without reading a key.
 bool accept_char(Edit& e, int& c) {
   if (e.fmtstr) {
     int t = tchar(e, e.curpos);
@@ -148,10 +149,10 @@ bool accept_char(Edit& e, int& c) {
     if (t == '9' && !digit(c)) return false;
     if (t == 'A' && !letter(c)) return false;
     if ((t == 'X' || t == 'P') && (c < 0x20 || c > 0x7E)) return false;
-    if (t == 0) return false;  // past the template's end
   }
   if (e.fmt != -1 && (c < ' ' || c > 0x7F)) return false;
-  return e.end_flag || e.curpos < e.field;  // a character never goes past the field
+  // A character never goes past the field (nor so past the template's end).
+  return e.end_flag || e.curpos < e.field;
 }
 
 }  // namespace
@@ -185,7 +186,8 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
   curget(&row, &col);
   wrtch(field, ' ');
   if (mode == 0) {
-    // The starting text, with one character more than the field when it has one.
+    // The starting text, with one character more than the field when it has one; the working
+    // copy holds what is shown, so that the text never outgrows the caller's buffer.
     while (buff[e.len] && e.len <= field) {
       show(e, e.len, static_cast<unsigned char>(buff[e.len]), true);
       ++e.len;
@@ -207,6 +209,7 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
   for (;;) {
     e.con_flag = 0;
     int key = fixed_at(e, e.curpos) ? tchar(e, e.curpos) : get_chr(0);
+    // In a full field a character replaces the last cell; the extra end key still ends the edit.
     if (full(e) && !acts_in_full_field(key) && !(spec && key == spec)) {
       if (moves_past_full_field(key) || (fmt != -1 && (key < ' ' || key > 0x7F))) {
         refuse(e);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/current_dir.h"
 #include "pc/dos.h"
@@ -23,7 +24,7 @@ struct Command {
 };
 
 std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = ascii_lower(c);
   return s;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "pc/ascii_lower.h"
 #include "pc/break_key.h"
 #include "pc/dos.h"
 #include "pc/host_attributes.h"

@@ -16,9 +16,9 @@
 #include "tav/block_buffer.h"
 #include "tav/run_settings.h"
 
-int16_t current_disk = 0;
-
 namespace {
+
+int16_t current_disk = 0;  // number of the volume being written; 0 before the first
 
 int32_t header_pos = 0;    // offset in block_buf of the next entry header to account for
 int64_t skip_left = 0;     // when not 0: stream bytes still to be written before that header

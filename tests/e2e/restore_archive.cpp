@@ -1,3 +1,4 @@
+// Test archives built byte by byte for the restore tests.
 #include "e2e/restore_archive.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The command processor: drive change, erase and format.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// The key decoder: terminal byte strings in, BIOS key codes and mouse reports out.
 #include <gtest/gtest.h>
 
 #include <string>

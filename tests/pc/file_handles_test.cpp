@@ -1,3 +1,4 @@
+// Files by handle: create, write, seek, read and close; open modes, the handle limit, read-only.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

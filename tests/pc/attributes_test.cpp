@@ -1,9 +1,11 @@
+// File attributes and times: kept across processes, the archive bit on writes, packed DOS times.
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
 #include <ctime>
 
 #include "dos_fixture.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -25,10 +27,8 @@ class DosAttributes : public DosFixture {
 };
 
 TEST_F(DosAttributes, AttributesSurviveIntoAnotherProcess) {
-  struct Case {
-    uint16_t set;
-    const char* xattr;  // as stored on the host
-  } cases[] = {
+  // The attributes set; the extended attribute as stored on the host.
+  const Case<uint16_t, std::string> cases[] = {
       {0, "0x0"},
       {pc::ATTR_ARCHIVE, "0x20"},
       {pc::ATTR_READ_ONLY, "0x1"},
@@ -38,15 +38,15 @@ TEST_F(DosAttributes, AttributesSurviveIntoAnotherProcess) {
       {pc::ATTR_HIDDEN | pc::ATTR_ARCHIVE, "0x22"},  // read-only cleared again
   };
   ASSERT_EQ(make_file("C:\\F.TXT", "x"), 0);
-  for (const Case& t : cases) {
-    ASSERT_EQ(pc::dos_set_attributes("C:\\F.TXT", t.set), 0) << t.set;
+  for (const auto& row : cases) {
+    ASSERT_EQ(pc::dos_set_attributes("C:\\F.TXT", row.in), 0) << on_case(row);
     uint16_t got = 0xffff;
     ASSERT_EQ(pc::dos_get_attributes("c:\\f.txt", got), 0);
-    EXPECT_EQ(got, t.set);
-    EXPECT_EQ(stored(c + "/F.TXT"), t.xattr);
+    EXPECT_EQ(got, row.in) << on_case(row);
+    EXPECT_EQ(stored(c + "/F.TXT"), row.want) << on_case(row);
     char expected[32];
-    std::snprintf(expected, sizeof expected, "attr 0 0x%02x\n", t.set);
-    EXPECT_EQ(probe({"attr", "C:\\F.TXT"}), expected);
+    std::snprintf(expected, sizeof expected, "attr 0 0x%02x\n", row.in);
+    EXPECT_EQ(probe({"attr", "C:\\F.TXT"}), expected) << on_case(row);
   }
   EXPECT_EQ(pc::dos_set_attributes("C:\\F.TXT", pc::ATTR_VOLUME), pc::DOS_ACCESS_DENIED);
   EXPECT_EQ(pc::dos_set_attributes("C:\\F.TXT", pc::ATTR_DIRECTORY), pc::DOS_ACCESS_DENIED);

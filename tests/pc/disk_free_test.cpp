@@ -1,3 +1,4 @@
+// Drive capacity: a full floppy stores what fits; fixed drives report the host's space, clamped.
 #include <gtest/gtest.h>
 
 #include "dos_fixture.h"

@@ -1,3 +1,4 @@
+// DOS paths on host paths: translation, links out of a drive, error codes, current directories.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// BIOS video and memory: the data area, timer ticks, scrolling, character writes, teletype.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The drive map: parsing QVR_DRIVES, its refusals, and the media of removable drives.
 #include <gtest/gtest.h>
 
 #include "dos_fixture.h"

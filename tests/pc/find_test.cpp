@@ -1,6 +1,8 @@
+// Find first and next: masks and wildcards, the records found, abandoned searches.
 #include <gtest/gtest.h>
 
 #include "dos_fixture.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -30,33 +32,30 @@ class DosFind : public DosFixture {
 };
 
 TEST_F(DosFind, MasksAndWildcards) {
-  struct Case {
-    const char* pattern;
-    uint16_t mask;
-    const char* names;
-  } cases[] = {
-      {"C:\\*.*", 0, "a.txt ab.txt b.TXT long.name.text noext ro.txt"},
-      {"C:\\*.*", 0x10, "a.txt ab.txt b.TXT long.name.text noext ro.txt Sub"},
-      {"C:\\*.*", 0x27, "a.txt ab.txt b.TXT h.sys long.name.text noext ro.txt s.sys"},
-      {"C:\\*.*", 0x37, "a.txt ab.txt b.TXT h.sys long.name.text noext ro.txt s.sys Sub"},
-      {"C:\\*", 0, "a.txt ab.txt b.TXT long.name.text noext ro.txt"},
-      {"C:\\*.TXT", 0, "a.txt ab.txt b.TXT ro.txt"},
-      {"C:\\?.txt", 0, "a.txt b.TXT"},
-      {"C:\\a?.txt", 0, "a.txt ab.txt"},  // '?' also matches nothing at the end of the name
-      {"C:\\*.", 0, "noext"},
-      {"C:\\no*", 0, "noext"},
-      {"C:\\*.text", 0, "long.name.text"},
-      {"C:\\B.txt", 0, "b.TXT"},
-      {"C:\\sub", 0x10, "Sub"},
-      {"C:\\sub", 0, "error 18"},
-      {"C:\\SUB\\*.*", 0x10, ". .. x.dat"},  // a sub-directory has "." and ".."
-      {"C:\\SUB\\*.*", 0, "x.dat"},
-      {"C:\\*.*", 0x08, "error 18"},  // the volume label: the host has none
-      {"C:\\*.zip", 0x37, "error 18"},
-      {"C:\\NODIR\\*.*", 0, "error 3"},
-      {"Q:\\*.*", 0, "error 15"},
+  // The pattern and the attribute mask; the names found, or the error.
+  const Case<std::pair<std::string, uint16_t>, std::string> cases[] = {
+      {{"C:\\*.*", 0}, "a.txt ab.txt b.TXT long.name.text noext ro.txt"},
+      {{"C:\\*.*", 0x10}, "a.txt ab.txt b.TXT long.name.text noext ro.txt Sub"},
+      {{"C:\\*.*", 0x27}, "a.txt ab.txt b.TXT h.sys long.name.text noext ro.txt s.sys"},
+      {{"C:\\*.*", 0x37}, "a.txt ab.txt b.TXT h.sys long.name.text noext ro.txt s.sys Sub"},
+      {{"C:\\*", 0}, "a.txt ab.txt b.TXT long.name.text noext ro.txt"},
+      {{"C:\\*.TXT", 0}, "a.txt ab.txt b.TXT ro.txt"},
+      {{"C:\\?.txt", 0}, "a.txt b.TXT"},
+      {{"C:\\a?.txt", 0}, "a.txt ab.txt"},  // '?' also matches nothing at the end of the name
+      {{"C:\\*.", 0}, "noext"},
+      {{"C:\\no*", 0}, "noext"},
+      {{"C:\\*.text", 0}, "long.name.text"},
+      {{"C:\\B.txt", 0}, "b.TXT"},
+      {{"C:\\sub", 0x10}, "Sub"},
+      {{"C:\\sub", 0}, "error 18"},
+      {{"C:\\SUB\\*.*", 0x10}, ". .. x.dat"},  // a sub-directory has "." and ".."
+      {{"C:\\SUB\\*.*", 0}, "x.dat"},
+      {{"C:\\*.*", 0x08}, "error 18"},  // the volume label: the host has none
+      {{"C:\\*.zip", 0x37}, "error 18"},
+      {{"C:\\NODIR\\*.*", 0}, "error 3"},
+      {{"Q:\\*.*", 0}, "error 15"},
   };
-  for (const Case& t : cases) EXPECT_EQ(names(t.pattern, t.mask), t.names) << t.pattern << " mask " << t.mask;
+  for (const auto& row : cases) EXPECT_EQ(names(row.in.first.c_str(), row.in.second), row.want) << on_case(row);
 }
 
 TEST_F(DosFind, RecordsCarryAttributesSizeAndTime) {

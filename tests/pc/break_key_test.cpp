@@ -1,3 +1,4 @@
+// Ctrl-Break: the program's handler runs once at its next DOS service.
 #include <gtest/gtest.h>
 #include <signal.h>
 

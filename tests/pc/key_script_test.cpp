@@ -1,3 +1,4 @@
+// The key script: keys and commands with their positions, every named key, malformed items.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The pass-phrase cipher: one keystream whatever the run sizes, high characters, default phrase.
 #include <gtest/gtest.h>
 
 #include <cstdint>

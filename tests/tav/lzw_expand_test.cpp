@@ -7,6 +7,7 @@
 
 #include "support/lzw_memory.h"
 #include "tav/stage_restore.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -45,24 +46,25 @@ TEST(LzwExpand, StreamsWithoutBlockMode) {
 }
 
 TEST(LzwExpand, Failures) {
-  struct Case { std::string stream; LzwStatus status; int bits; } cases[] = {
-      {"", LzwStatus::not_compressed, 0},
-      {"\x1F", LzwStatus::not_compressed, 0},
-      {"\x1F\x9E\x8C", LzwStatus::not_compressed, 0},
-      {"\x1F\x9D", LzwStatus::not_compressed, 0},  // no flags byte
-      {"\x1F\x9D\x90", LzwStatus::too_many_bits, 16},
-      {"\x1F\x9D\x8D", LzwStatus::too_many_bits, 13},
-      {nine_bit_stream({'a', 300}), LzwStatus::corrupt, 12},   // beyond the next code
-      {nine_bit_stream({257}), LzwStatus::corrupt, 12},        // a first code that is no byte
+  // The stream; the status and, unless it is not_compressed, the stream's width.
+  const Case<std::string, std::pair<LzwStatus, int>> cases[] = {
+      {"", {LzwStatus::not_compressed, 0}},
+      {"\x1F", {LzwStatus::not_compressed, 0}},
+      {"\x1F\x9E\x8C", {LzwStatus::not_compressed, 0}},
+      {"\x1F\x9D", {LzwStatus::not_compressed, 0}},  // no flags byte
+      {"\x1F\x9D\x90", {LzwStatus::too_many_bits, 16}},
+      {"\x1F\x9D\x8D", {LzwStatus::too_many_bits, 13}},
+      {nine_bit_stream({'a', 300}), {LzwStatus::corrupt, 12}},  // beyond the next code
+      {nine_bit_stream({257}), {LzwStatus::corrupt, 12}},       // a first code that is no byte
       // A CLEAR, the rest of its group padded, and no byte after it.
-      {nine_bit_stream({'a', 256, 0, 0, 0, 0, 0, 0, 256}), LzwStatus::corrupt, 12},
+      {nine_bit_stream({'a', 256, 0, 0, 0, 0, 0, 0, 256}), {LzwStatus::corrupt, 12}},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     std::string out;
-    const LzwResult r = expand_bytes(c.stream, out);
-    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.stream);
-    if (c.status != LzwStatus::not_compressed) {
-      EXPECT_EQ(r.bits, c.bits);
+    const LzwResult r = expand_bytes(c.in, out);
+    EXPECT_EQ(r.status, c.want.first) << on_case(c);
+    if (c.want.first != LzwStatus::not_compressed) {
+      EXPECT_EQ(r.bits, c.want.second) << on_case(c);
     }
   }
   // What was expanded before the corrupt code is still handed on.
@@ -72,16 +74,16 @@ TEST(LzwExpand, Failures) {
 }
 
 TEST(LzwExpand, ReportsFailuresOnStandardError) {
-  struct Case { LzwResult result; const char* message; } cases[] = {
+  const Case<std::pair<LzwStatus, int>, std::string> cases[] = {
       {{LzwStatus::ok, 12}, ""},
       {{LzwStatus::not_compressed, 0}, "file not in compressed format\n"},
       {{LzwStatus::too_many_bits, 16}, "file compressed with 16 bits, can only handle 12 bits\n"},
       {{LzwStatus::corrupt, 12}, "uncompress: corrupt input\n"},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    lzw_report(c.result);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    lzw_report({c.in.first, c.in.second});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.want) << on_case(c);
   }
 }
 

@@ -1,3 +1,4 @@
+// Processes: exit statuses, programs that cannot start, what a child inherits.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,9 +1,11 @@
+// The archive's records at their offsets, header names, the entry checksum and stored names.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "tav/archive_format.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -107,7 +109,7 @@ TEST(HeaderNames, UnterminatedFieldsAreCutAndTerminated) {
 }
 
 TEST(EntryChecksum, SumsBytesAsSigned) {
-  struct Case { std::string bytes; uint16_t sum; } cases[] = {
+  const Case<std::string, uint16_t> cases[] = {
       {"", 0},
       {"abc", 0x0126},
       {"\xFF\x01", 0},
@@ -115,28 +117,28 @@ TEST(EntryChecksum, SumsBytesAsSigned) {
       {std::string(600, '\xFF'), static_cast<uint16_t>(-600)},
       {std::string(1000, '\x7F'), static_cast<uint16_t>(127000 % 65536)},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(checksum_add(0, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
-              c.sum)
-        << c.bytes.size() << " bytes";
+  for (const auto& c : cases)
+    EXPECT_EQ(checksum_add(0, reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size()), c.want)
+        << on_case(c);
   // The sum runs on across calls as one sum.
   const uint8_t ab[] = {'a', 'b'}, c[] = {'c'};
   EXPECT_EQ(checksum_add(checksum_add(0, ab, 2), c, 1), 0x0126);
 }
 
 TEST(StoredNames, NormalisedAndWithoutDrive) {
-  struct Case { const char* typed; const char* entry; const char* header; } cases[] = {
-      {"C:\\DATA\\FILE.TXT", "c:/data/file.txt", "/data/file.txt"},
-      {"data\\File.Txt", "data/file.txt", "data/file.txt"},
-      {"a:x", "a:x", "x"},
-      {"/Root/ÄB", "/root/Äb", "/root/Äb"},
-      {"", "", ""},
+  // The name as typed; the entry's name and the header's.
+  const Case<std::string, std::pair<std::string, std::string>> cases[] = {
+      {"C:\\DATA\\FILE.TXT", {"c:/data/file.txt", "/data/file.txt"}},
+      {"data\\File.Txt", {"data/file.txt", "data/file.txt"}},
+      {"a:x", {"a:x", "x"}},
+      {"/Root/ÄB", {"/root/Äb", "/root/Äb"}},
+      {"", {"", ""}},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     char out[STORED_NAME_SIZE];
-    ASSERT_TRUE(normalise_name(c.typed, out)) << c.typed;
-    EXPECT_STREQ(out, c.entry);
-    EXPECT_STREQ(header_name(out), c.header);
+    ASSERT_TRUE(normalise_name(c.in.c_str(), out)) << on_case(c);
+    EXPECT_EQ(out, c.want.first) << on_case(c);
+    EXPECT_EQ(header_name(out), c.want.second) << on_case(c);
   }
 }
 

@@ -1,3 +1,4 @@
+// The screen writer: only changed cells are sent, colours in each depth, cursor and mouse pointer.
 #include <gtest/gtest.h>
 
 #include <string>
