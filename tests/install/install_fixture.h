@@ -43,7 +43,7 @@ inline std::string paced(const std::string& keys) {
   std::string script;
   for (size_t i = 0; i < keys.size();) {
     size_t n = keys[i] == '{' ? keys.find('}', i) + 1 - i : 1;
-    script += "{wait 20}" + keys.substr(i, n);
+    script += "{wait 50}" + keys.substr(i, n);
     i += n;
   }
   return script;
