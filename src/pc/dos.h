@@ -47,6 +47,7 @@ constexpr int HANDLE_STDIN = 0, HANDLE_STDOUT = 1, HANDLE_STDERR = 2;
 int dos_create(const char* path, uint16_t attributes, int& handle);
 int dos_open(const char* path, int mode, int& handle);
 int dos_close(int handle);
+int dos_commit(int handle);  // 68h: the file's data goes to the disk itself
 int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done);
 int dos_write(int handle, const void* buffer, uint32_t count, uint32_t& done);
 int dos_seek(int handle, int32_t offset, int from, int32_t& position);

@@ -94,7 +94,15 @@ void finish_file() {
     uint16_t date = 0, time = 0;
     pc::calendar_to_dos_time(current_header.status.modification_time, date, time);
     pc::dos_set_file_time(reader.target_fd, date, time);
-    int status = pc::dos_close(reader.target_fd);
+    // A file that replaces another is on the disk before the rename, so that a crash of the
+    // machine cannot leave the name with neither.
+    pc::DosStat existing{};
+    int status = pc::dos_stat(reader.target_path, existing) == 0 ? pc::dos_commit(reader.target_fd) : 0;
+    if (status != 0) {
+      discard_temporary_file();
+      fatal_popup("Write error for file %s", reader.target_path);
+    }
+    status = pc::dos_close(reader.target_fd);
     reader.target_fd = -1;
     if (status != 0) fatal_popup("Error in closing %s", reader.target_path);
     if (put_in_place() != 0) {
