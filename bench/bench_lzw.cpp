@@ -17,31 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "tav/lzw.h"
+#include "support/lzw_memory.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct MemorySource {
-  const std::vector<uint8_t>& bytes;
-  size_t pos = 0;
-  int get_byte() { return pos < bytes.size() ? bytes[pos++] : -1; }
-  long read(uint8_t* buf, long n) {
-    const long left = static_cast<long>(bytes.size() - pos);
-    if (n > left) n = left;
-    std::copy_n(bytes.data() + pos, n, buf);
-    pos += static_cast<size_t>(n);
-    return n;
-  }
-};
-
-struct MemorySink {
-  std::vector<uint8_t>& bytes;
-  void write(const uint8_t* buf, long n) { bytes.insert(bytes.end(), buf, buf + n); }
-};
 
 // Adds files under `root` whose names pass `wanted` to `out` until it holds `limit` more bytes.
 template <class Pred> void gather(const char* root, size_t limit, Pred wanted, std::vector<uint8_t>& out) {
@@ -95,9 +77,9 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+void write_file(const std::string& path, const void* bytes, size_t n) {
   std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  f.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(n));
 }
 
 }  // namespace
@@ -126,30 +108,31 @@ int main(int argc, char** argv) {
   const std::string dir = fs::temp_directory_path() / ("bench_lzw." + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string corpus_path = dir + "/corpus", stream_path = dir + "/corpus.Z";
-  write_file(corpus_path, corpus);
+  write_file(corpus_path, corpus.data(), corpus.size());
 
-  std::vector<uint8_t> packed, unpacked;
+  std::string packed, unpacked;
   packed.reserve(corpus.size() + corpus.size() / 2);
   unpacked.reserve(corpus.size());
   std::vector<double> ours_c, ours_x, peer_c, peer_x;
   for (int r = 0; r < runs; ++r) {
     packed.clear();
     ours_c.push_back(time_ours([&] {
-      MemorySource in{corpus};
+      MemorySource in{corpus.data(), corpus.size()};
       MemorySink out{packed};
-      lzw_compress(in, out);
+      lzw_compress(memory_compress_tables(), in, out);
     }));
     unpacked.clear();
     ours_x.push_back(time_ours([&] {
-      MemorySource in{packed};
+      MemorySource in = memory_source(packed);
       MemorySink out{unpacked};
-      if (lzw_expand(in, out).status != LzwStatus::ok) std::exit(1);
+      if (lzw_expand(memory_expand_tables(), in, out).status != LzwStatus::ok) std::exit(1);
     }));
-    if (unpacked != corpus) {
+    if (!std::equal(unpacked.begin(), unpacked.end(), corpus.begin(), corpus.end(),
+                    [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; })) {
       std::fprintf(stderr, "bench_lzw: expansion does not give back the corpus\n");
       return 1;
     }
-    if (r == 0) write_file(stream_path, packed);
+    if (r == 0) write_file(stream_path, packed.data(), packed.size());
     peer_c.push_back(time_peer({"/usr/bin/compress", "-b12", "-c"}, corpus_path));
     peer_x.push_back(time_peer({"/usr/bin/compress", "-d", "-c"}, stream_path));
   }

@@ -1,4 +1,5 @@
 // File attributes: read-only on the host's permission bits, the others in user.DOSATTRIB.
+// Declared in dos.h and host_attributes.h.
 #include <sys/xattr.h>
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 // Interrupts 11h and 12h, the multitasker's presence call and the snow-free query.
+// Declared in video.h.
 #include "pc/video.h"
 #include "pc/video_memory.h"
 

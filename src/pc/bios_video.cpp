@@ -1,4 +1,5 @@
 // Interrupt 10h on video memory: cursor, scrolling, character output, teletype, mode queries.
+// Declared in video.h.
 #include <algorithm>
 
 #include "pc/speaker.h"

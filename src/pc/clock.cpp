@@ -1,4 +1,4 @@
-// The clock: local time with hundredths, the date, calendar time and pauses.
+// The clock: local time with hundredths, the date, calendar time and pauses. Declared in dos.h.
 #include <cerrno>
 #include <ctime>
 

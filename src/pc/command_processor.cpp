@@ -1,11 +1,12 @@
 // The PC's command processor: the few commands this system runs, interpreted here; no host shell
 // is ever started. Messages go to standard output, as the DOS command processor writes them,
-// unless the command line ends in "> nul".
+// unless the command line ends in "> nul". Declared in process.h.
 #include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/current_dir.h"
 #include "pc/dos.h"
@@ -23,7 +24,7 @@ struct Command {
 };
 
 std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) c = ascii_lower(c);
   return s;
 }
 

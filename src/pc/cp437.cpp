@@ -1,3 +1,4 @@
+// The code page 437 table: each character's Unicode equivalent.
 #include "pc/cp437.h"
 
 namespace pc {

@@ -1,4 +1,4 @@
-// Making and removing directories.
+// Making and removing directories. Declared in dos.h.
 #include <sys/stat.h>
 #include <unistd.h>
 

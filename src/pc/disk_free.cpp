@@ -1,5 +1,5 @@
 // Free space: removable disks by their DOS format less what their files occupy, fixed drives by
-// the host's free space.
+// the host's free space. Declared in dos.h and disk_geometry.h.
 #include <sys/statvfs.h>
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // The drive map: parsing QVR_DRIVES, writing it back for a child, and the run's map.
+// Declared in drives.h.
 #include <unistd.h>
 
 #include <cctype>

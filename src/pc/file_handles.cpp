@@ -206,14 +206,6 @@ int dos_close(int handle) {
   return DOS_OK;
 }
 
-int dos_commit(int handle) {
-  poll_break();
-  OpenFile* f = table().get(handle);
-  if (!f) return DOS_INVALID_HANDLE;
-  if (f->kind == Kind::host && fsync(f->fd) != 0) return dos_error_from_errno(errno, DOS_GENERAL_FAILURE);
-  return DOS_OK;
-}
-
 int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done) {
   poll_break();
   done = 0;

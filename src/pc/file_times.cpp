@@ -1,4 +1,5 @@
 // File dates and times: DOS's packed local date and time on the host's modification time.
+// Declared in dos.h.
 #include <sys/stat.h>
 
 #include <cerrno>

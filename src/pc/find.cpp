@@ -1,6 +1,6 @@
 // Find first and next. A search takes its directory's matching entries at find first, sorted by
 // name without regard to case (so runs are reproducible), with "." and ".." first in a
-// sub-directory as DOS gives them; find next hands them out one by one.
+// sub-directory as DOS gives them; find next hands them out one by one. Declared in dos.h.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "pc/ascii_lower.h"
 #include "pc/break_key.h"
 #include "pc/dos.h"
 #include "pc/host_attributes.h"

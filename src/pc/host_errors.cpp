@@ -1,3 +1,4 @@
+// Host errors (errno) mapped to DOS error codes.
 #include "pc/host_errors.h"
 
 #include <cerrno>

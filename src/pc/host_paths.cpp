@@ -9,14 +9,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "pc/ascii_lower.h"
 #include "pc/current_dir.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/host_errors.h"
 
 namespace pc {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 namespace {
 

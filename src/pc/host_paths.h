@@ -28,7 +28,6 @@ int locate(const char* dos_path, HostPath& out);
 int locate_entry(const char* dos_path, HostPath& out, struct stat& st);
 
 // Case-insensitive (ASCII) equality and order of names, as DOS compares them.
-char ascii_lower(char c);
 bool same_name(const std::string& a, const std::string& b);
 bool name_before(const std::string& a, const std::string& b);
 

@@ -1,6 +1,9 @@
+// The BIOS key codes of a US keyboard: key names, characters and their scan codes.
 #include "pc/key_codes.h"
 
 #include <cctype>
+
+#include "pc/ascii_lower.h"
 
 namespace pc {
 namespace {
@@ -42,7 +45,7 @@ const NamedKey NAMED[] = {
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (ascii_lower(a[i]) != ascii_lower(b[i]))
       return false;
   return true;
 }
@@ -81,7 +84,7 @@ uint16_t key_for_char(uint8_t ch) {
 }
 
 uint16_t alt_key_for_char(uint8_t ch) {
-  if (std::isalpha(ch)) return code(PRINTABLE_SCAN[std::tolower(ch) - 0x20], 0);
+  if (std::isalpha(ch)) return code(PRINTABLE_SCAN[ascii_lower(static_cast<char>(ch)) - 0x20], 0);
   if (ch >= '1' && ch <= '9') return code(static_cast<uint8_t>(0x78 + ch - '1'), 0);
   if (ch == '0') return code(0x81, 0);
   return 0;

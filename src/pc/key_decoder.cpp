@@ -1,3 +1,4 @@
+// The decoder of terminal input into BIOS key codes and mouse reports.
 #include "pc/key_decoder.h"
 
 #include "pc/cp437.h"

@@ -1,7 +1,9 @@
+// The key script: parsing QVR_KEYS or standard input, and typing its keys when the buffer is empty.
 #include "pc/key_script.h"
 
 #include <cctype>
 
+#include "pc/ascii_lower.h"
 #include "pc/cp437.h"
 #include "pc/key_codes.h"
 
@@ -41,7 +43,7 @@ std::vector<std::string_view> words(std::string_view s) {
 bool same_word(std::string_view a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    if (ascii_lower(a[i]) != b[i]) return false;
   return i == a.size() && !b[i];
 }
 

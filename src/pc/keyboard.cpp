@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,15 @@ Source decide_source() {
   return Source::script;
 }
 
-Source source() {
-  static Source s = decide_source();
+std::optional<Source>& chosen_source() {
+  static std::optional<Source> s;
   return s;
+}
+
+Source source() {
+  std::optional<Source>& s = chosen_source();
+  if (!s) s = decide_source();
+  return *s;
 }
 
 // Runs the script's commands and pauses up to its next key: the index of that key, SCRIPT_END, or
@@ -280,6 +287,16 @@ void keyboard_flush() {
 
 void keyboard_poll() {
   if (source() == Source::terminal) pump(0);
+}
+
+bool use_key_script(std::string_view text, std::string& error) {
+  std::vector<ScriptItem> items;
+  if (!parse_key_script(text, items, error)) return false;
+  script() = Script{};
+  script().items = std::move(items);
+  shared_state().key_script_pos = 0;
+  chosen_source() = Source::script;
+  return true;
 }
 
 }  // namespace pc

@@ -4,6 +4,8 @@
 // passed on. A key wait past the end of the key script ends the run with status 1 and a message.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -11,6 +13,10 @@ uint16_t bios_read_key();               // 00h: waits; scan code << 8 | characte
 bool bios_key_ready(uint16_t& key);     // 01h: true and the waiting key (left in the buffer)
 void keyboard_flush();                  // empties the keyboard buffer
 void keyboard_poll();                   // takes what the terminal sent (keys, mouse) without waiting
+
+// Makes `text` this process's key script from its first key on, whatever the keys came from
+// before (tests feed keys in-process so); false with the parser's message for a malformed script.
+bool use_key_script(std::string_view text, std::string& error);
 
 // Esc alone is told from an escape sequence by a pause of QVR_ESC_DELAY milliseconds (25 unless
 // set) after it.

@@ -1,4 +1,5 @@
 // The removable drives' inserted media, kept in the run's shared state, and the drives' roots.
+// Declared in drives.h.
 #include <sys/stat.h>
 
 #include "pc/drives.h"

@@ -1,3 +1,4 @@
+// The screen writer: escape sequences for the cells of video memory changed since the last frame.
 #include "pc/screen_writer.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The run's shared state in shared memory: created by the first process, inherited by children.
 #include "pc/shared_state.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The terminal as a view of video memory: its modes, updates, and restoration on every way out.
 #include "pc/terminal.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Video memory pages and the BIOS data area in the run's shared state, as the BIOS leaves them.
 #include "pc/video_memory.h"
 
 #include <time.h>

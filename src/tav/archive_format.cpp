@@ -1,3 +1,4 @@
+// Encoding and decoding the archive's records field by field; the entry checksum.
 #include "tav/archive_format.h"
 
 #include <cstring>

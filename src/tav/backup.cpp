@@ -1,3 +1,4 @@
+// The backup commands c and a: the names, the walk of directories, and storing each entry.
 #include "tav/backup.h"
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "tav/archive_format.h"
-#include "tav/backup_entry.h"
 #include "tav/backup_log.h"
 #include "tav/block_buffer.h"
 #include "tav/cipher.h"

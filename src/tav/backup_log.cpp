@@ -1,3 +1,4 @@
+// The backup log "tav.log" and the calendar text of a time.
 #include "tav/backup_log.h"
 
 #include <cstdarg>

@@ -1,3 +1,4 @@
+// The block buffer and the volume that both sides of the archive stream share.
 #include "tav/block_buffer.h"
 
 uint8_t block_buf[BLOCK_BUF_SIZE];

@@ -1,3 +1,4 @@
+// The pass-phrase cipher: the key state from the phrase and the keystream XORed onto entries.
 #include "tav/cipher.h"
 
 #include <cstring>

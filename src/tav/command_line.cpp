@@ -1,9 +1,11 @@
+// Parsing qvrload's command line into run_settings: command, disk or archive, options, names.
 #include "tav/command_line.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
@@ -19,7 +21,6 @@ constexpr char DEFAULT_NAME[] = "tav.@@@";
 constexpr char APART_NAME[] = "tav.$$$";
 constexpr size_t TEMP_DIR_MAX = sizeof run_settings.temp_file - sizeof DEFAULT_NAME - 1;  // 41
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 [[noreturn]] void refuse(const char* message, int status) {
@@ -60,7 +61,7 @@ void read_option_argument(char* arg, const char*& temp_dir) {
   for (char* p = arg + 1; *p; ++p) {
     char typed = *p;
     char* value = p + 1;
-    switch (lower(typed)) {
+    switch (pc::ascii_lower(typed)) {
       case 'a': s.keep_archive_bit = 1; break;
       case 'b':
         if (*value) s.disk_label = value;
@@ -148,7 +149,7 @@ CommandNames parse_command_line(int argc, char** argv) {
   RunSettings& s = run_settings;
   if (argc < 2) show_usage();
   const char* first = argv[1];
-  char letter = lower(first[0] == '-' ? first[1] : first[0]);
+  char letter = pc::ascii_lower(first[0] == '-' ? first[1] : first[0]);
   if (letter == '\0' || !std::strchr("caxlitv", letter)) show_usage();
   s.command = letter;
   if (argc < 3) show_usage();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "tav/popup.h"
@@ -30,7 +31,7 @@ int ask_yes_no(const char* question, const char* name) {
   std::string text(length > 0 ? length : 0, '\0');
   std::snprintf(text.data(), text.size() + 1, question, name);
   for (;;) {
-    int key = std::tolower(error_popup(text.c_str(), "   ", true) & 0xFF);
+    char key = pc::ascii_lower(static_cast<char>(error_popup(text.c_str(), "   ", true) & 0xFF));
     if (run_settings.interrupt_count != 0) return 0;  // a break that let the run go on stops it here
     if (key == 'y') return 1;
     if (key == 'n') return 0;

@@ -1,3 +1,4 @@
+// The status record of a path as DOS gives it (declared in archive_format.h).
 #include "pc/dos.h"
 #include "tav/archive_format.h"
 

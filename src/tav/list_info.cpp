@@ -1,8 +1,10 @@
+// The l and i commands: the list of a set's entries and a disk's information (declared in
+// restore.h).
 #include <cstring>
 
 #include "pc/console.h"
 #include "pc/dos.h"
-#include "tav/restore_commands.h"
+#include "tav/restore.h"
 #include "tav/restore_entries.h"
 #include "tav/run_settings.h"
 #include "tav/volume_reader.h"

@@ -7,9 +7,19 @@
 //
 // The compressor takes its input with read only; the expander reads the three header bytes with
 // get_byte and the codes with read.
-// Tables are fixed in size and reused; nothing is allocated per byte or per file.
+// The caller owns the coder's tables, one set per direction, and may reuse them from one stream
+// to the next; nothing is allocated per byte or per file. They are large (some 440 KB and 240 KB):
+// give them static storage or allocate them, value-initialised (the compressor expects its
+// lookup tables empty the first time).
 #pragma once
 #include <cstdint>
+
+namespace lzw_detail {
+struct CompressTables;
+struct ExpandTables;
+}  // namespace lzw_detail
+using LzwCompressTables = lzw_detail::CompressTables;
+using LzwExpandTables = lzw_detail::ExpandTables;
 
 enum class LzwStatus { ok, not_compressed, too_many_bits, corrupt };
 
@@ -18,12 +28,7 @@ struct LzwResult {
   int bits;  // with too_many_bits: the stream's maximum width
 };
 
-template <class Source, class Sink> void lzw_compress(Source& in, Sink& out);
-template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out);
-
-// Writes the expander's failure message for a result to standard error (nothing for ok), in every
-// mode: a test or verify run that stops at a corrupt stream says why. The caller then ends the run
-// with status 1.
-void lzw_report(const LzwResult& result);
+template <class Source, class Sink> void lzw_compress(LzwCompressTables& tables, Source& in, Sink& out);
+template <class Source, class Sink> LzwResult lzw_expand(LzwExpandTables& tables, Source& in, Sink& out);
 
 #include "tav/lzw_impl.h"

@@ -127,9 +127,6 @@ struct ExpandTables {
   uint8_t area[LITERALS + OUT_SIZE];
 };
 
-inline CompressTables compress_tables;
-inline ExpandTables expand_tables;
-
 // Packs codes least significant bit first in groups of `width` bytes (eight codes), padding a
 // partly filled group whenever the width changes or a CLEAR is sent, and counts the output bytes
 // the way the ratio check sees them. Where the current group stands is worked out from the bytes
@@ -202,11 +199,106 @@ template <class Sink> struct CodeWriter {
   }
 };
 
+// Unpacks codes least significant bit first from groups of `width` bytes, the mirror of
+// CodeWriter: a group is left at a width change or a CLEAR (end_group), and the next one starts at
+// the width that the expander's next code needs.
+template <class Source> struct CodeReader {
+  Source& source;
+  uint8_t* buf;
+  int max_bits;
+  long fill = 0, pos = 0;
+  bool at_end = false;
+  const uint8_t* group = buf;
+  long bit_pos = 0;
+  int codes_left = 0;
+  int width = INIT_BITS;
+  int width_limit = (1 << INIT_BITS) - 1;
+  uint64_t mask = (1u << INIT_BITS) - 1;
+  bool cleared = false;
+
+  // The largest code of a width, reached after the width grows; at the stream's maximum width
+  // every code is allowed.
+  int limit_of(int bits) const { return bits == max_bits ? 1 << max_bits : (1 << bits) - 1; }
+
+  void refill() {
+    fill -= pos;
+    std::memmove(buf, buf + pos, static_cast<size_t>(fill));
+    pos = 0;
+    while (fill < IO_CHUNK) {
+      const long got = source.read(buf + fill, IO_CHUNK - fill);
+      if (got <= 0) {
+        at_end = true;
+        break;
+      }
+      fill += got;
+    }
+    std::memset(buf + fill, 0, SLACK);
+  }
+  // Starts the next group that holds a whole code; false at the end of the input.
+  bool next_group(int next_code) {
+    do {
+      if (next_code > width_limit) width_limit = limit_of(++width);
+      if (cleared) {
+        width = INIT_BITS;
+        width_limit = (1 << INIT_BITS) - 1;
+        cleared = false;
+      }
+      mask = (uint64_t{1} << width) - 1;
+      if (fill - pos < width && !at_end) refill();
+      const long bytes = fill - pos < width ? fill - pos : width;
+      if (bytes <= 0) return false;
+      group = buf + pos;
+      pos += bytes;
+      bit_pos = 0;
+      codes_left = static_cast<int>(8 * bytes / width);  // whole codes in the group
+    } while (codes_left == 0);
+    return true;
+  }
+  [[gnu::always_inline]] bool read(int& code, int next_code) {
+    if (codes_left == 0 && !next_group(next_code)) return false;
+    code = static_cast<int>((load64(group + (bit_pos >> 3)) >> (bit_pos & 7)) & mask);
+    bit_pos += width;
+    --codes_left;
+    return true;
+  }
+  void end_group() { codes_left = 0; }
+  // After CLEAR: the group ends and the next one is read at the first width.
+  void clear() {
+    cleared = true;
+    codes_left = 0;
+  }
+};
+
+// The expanded bytes not yet handed on, and after a hand-on the last OUT_HISTORY bytes, that
+// later strings are copied from.
+template <class Sink> struct ExpandedBytes {
+  Sink& sink;
+  uint8_t* bytes;
+  bool handed_on = false;  // the first OUT_HISTORY bytes went to the sink already
+
+  void hand_on(long n) {
+    const long done = handed_on ? OUT_HISTORY : 0;
+    if (n > done) sink.write(bytes + done, n - done);
+  }
+  // Hands on n bytes and keeps their last OUT_HISTORY at the start; returns how far they moved.
+  long keep_history(long n) {
+    hand_on(n);
+    const long moved = n - OUT_HISTORY;
+    std::memmove(bytes, bytes + moved, OUT_HISTORY);
+    handed_on = true;
+    return moved;
+  }
+  // Hands on what is left; the expander's result.
+  LzwResult finish(long n, int max_bits, LzwStatus status) {
+    hand_on(n);
+    return {status, max_bits};
+  }
+};
+
 }  // namespace lzw_detail
 
-template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
+template <class Source, class Sink> void lzw_compress(LzwCompressTables& t, Source& in, Sink& out) {
   using namespace lzw_detail;
-  CompressTables& t = compress_tables;
   const uint8_t header[3] = {MAGIC_1, MAGIC_2, BLOCK_MODE | MAX_BITS};
   out.write(header, 3);
 
@@ -301,7 +393,7 @@ template <class Source, class Sink> void lzw_compress(Source& in, Sink& out) {
   w.flush();
 }
 
-template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out) {
+template <class Source, class Sink> LzwResult lzw_expand(LzwExpandTables& t, Source& in, Sink& out) {
   using namespace lzw_detail;
   if (in.get_byte() != MAGIC_1 || in.get_byte() != MAGIC_2) return {LzwStatus::not_compressed, 0};
   const int flags = in.get_byte();
@@ -311,7 +403,6 @@ template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out) 
   const bool block_mode = (flags & BLOCK_MODE) != 0;
   const int max_code = 1 << max_bits;  // codes below it get table entries
 
-  ExpandTables& t = expand_tables;
   uint8_t* const ob = t.area + LITERALS;  // expanded bytes not yet handed on, and history
   for (int c = 0; c < 256; ++c) {
     t.area[c] = t.suffix[c] = t.first[c] = static_cast<uint8_t>(c);
@@ -319,112 +410,44 @@ template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out) 
     t.at[c] = static_cast<int32_t>(c - LITERALS);
   }
 
-  // The largest code of a width, reached after the width grows; at the stream's maximum width
-  // every code is allowed.
-  auto limit_of = [&](int bits) { return bits == max_bits ? max_code : (1 << bits) - 1; };
-
-  // Input: codes come in groups of `width` bytes; a group is left at a width change or a CLEAR,
-  // which set codes_left to 0.
-  long in_fill = 0, in_pos = 0;
-  bool in_end = false;
-  const uint8_t* group = t.in;
-  long bit_pos = 0;
-  int codes_left = 0;
-  int width = INIT_BITS;
-  int width_limit = (1 << INIT_BITS) - 1;
-  uint64_t mask = (1u << INIT_BITS) - 1;
-  bool clear_flag = false;
+  CodeReader<Source> r{in, t.in, max_bits};
+  ExpandedBytes<Sink> expanded{out, ob};
   int next_code = block_mode ? FIRST : CLEAR;
   const int clear_code = block_mode ? CLEAR : MAX_CODES;  // no CLEAR outside block mode
-
-  auto next_group = [&]() -> bool {
-    do {
-      if (next_code > width_limit) width_limit = limit_of(++width);
-      if (clear_flag) {
-        width = INIT_BITS;
-        width_limit = (1 << INIT_BITS) - 1;
-        clear_flag = false;
-      }
-      mask = (uint64_t{1} << width) - 1;
-      if (in_fill - in_pos < width && !in_end) {
-        in_fill -= in_pos;
-        std::memmove(t.in, t.in + in_pos, static_cast<size_t>(in_fill));
-        in_pos = 0;
-        while (in_fill < IO_CHUNK) {
-          const long got = in.read(t.in + in_fill, IO_CHUNK - in_fill);
-          if (got <= 0) {
-            in_end = true;
-            break;
-          }
-          in_fill += got;
-        }
-        std::memset(t.in + in_fill, 0, SLACK);
-      }
-      const long bytes = in_fill - in_pos < width ? in_fill - in_pos : width;
-      if (bytes <= 0) return false;
-      group = t.in + in_pos;
-      in_pos += bytes;
-      bit_pos = 0;
-      codes_left = static_cast<int>(8 * bytes / width);  // whole codes in the group
-    } while (codes_left == 0);
-    return true;
-  };
-  auto read_code = [&](int& code) -> bool {
-    if (codes_left == 0 && !next_group()) return false;
-    code = static_cast<int>((load64(group + (bit_pos >> 3)) >> (bit_pos & 7)) & mask);
-    bit_pos += width;
-    --codes_left;
-    return true;
-  };
-
-  // Output: after a flush the last OUT_HISTORY bytes stay, and the offsets move with them.
-  long n = 0;
-  bool flushed = false;
-  auto write_out = [&]() {
-    const long done = flushed ? OUT_HISTORY : 0;  // bytes already given to the sink
-    if (n > done) out.write(ob + done, n - done);
-  };
-  auto finish = [&](LzwStatus status) -> LzwResult {
-    write_out();
-    return {status, max_bits};
-  };
+  long n = 0;  // bytes in ob
 
   int code;
-  if (!read_code(code)) return finish(LzwStatus::ok);
-  if (code >= 256) return finish(LzwStatus::corrupt);
+  if (!r.read(code, next_code)) return expanded.finish(n, max_bits, LzwStatus::ok);
+  if (code >= 256) return expanded.finish(n, max_bits, LzwStatus::corrupt);
   ob[0] = static_cast<uint8_t>(code);
   n = 1;
   int prev_code = code, prev_len = 1;
   uint8_t prev_first = static_cast<uint8_t>(code);
   int32_t prev_at = 0;
 
-  while (read_code(code)) {
+  while (r.read(code, next_code)) {
     if (n > OUT_HISTORY + IO_CHUNK) {
-      write_out();
-      const long moved = n - OUT_HISTORY;
-      std::memmove(ob, ob + moved, OUT_HISTORY);
+      const long moved = expanded.keep_history(n);
       for (int c = 256; c < next_code; ++c)
         if (t.at[c] != STALE) t.at[c] = t.at[c] >= moved ? static_cast<int32_t>(t.at[c] - moved) : STALE;
       prev_at -= static_cast<int32_t>(moved);
       n = OUT_HISTORY;
-      flushed = true;
     }
     uint8_t* const dst = ob + n;
     int len;
     uint8_t first_byte;
     if (code >= next_code || code == clear_code) [[unlikely]] {
       if (code == clear_code) {
-        clear_flag = true;
-        codes_left = 0;
+        r.clear();
         next_code = CLEAR;
-        if (!read_code(code)) break;
+        if (!r.read(code, next_code)) break;
         // After a CLEAR only a literal can follow; anything else would define a string by itself.
-        if (code >= 256) return finish(LzwStatus::corrupt);
+        if (code >= 256) return expanded.finish(n, max_bits, LzwStatus::corrupt);
         *dst = static_cast<uint8_t>(code);
         len = 1;
         first_byte = static_cast<uint8_t>(code);
       } else {
-        if (code > next_code || next_code >= max_code) return finish(LzwStatus::corrupt);
+        if (code > next_code || next_code >= max_code) return expanded.finish(n, max_bits, LzwStatus::corrupt);
         // The code being defined: the previous string and its own first byte.
         const uint8_t* src = ob + prev_at;
         for (int i = 0; i < prev_len; i += 16) copy16(dst + i, src + i);
@@ -456,7 +479,7 @@ template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out) 
       t.first[next_code] = prev_first;
       t.length[next_code] = static_cast<uint16_t>(prev_len + 1);
       t.at[next_code] = prev_at;
-      if (++next_code > width_limit) codes_left = 0;
+      if (++next_code > r.width_limit) r.end_group();
     }
     prev_code = code;
     prev_len = len;
@@ -464,5 +487,5 @@ template <class Source, class Sink> LzwResult lzw_expand(Source& in, Sink& out) 
     prev_at = static_cast<int32_t>(n);
     n += len;
   }
-  return finish(LzwStatus::ok);
+  return expanded.finish(n, max_bits, LzwStatus::ok);
 }

@@ -1,4 +1,5 @@
 // Window frames in the five styles, drawn at once or growing from the centre of the window.
+// Declared in popup_state.h.
 #include "pc/video.h"
 #include "tav/popup_state.h"
 

@@ -1,5 +1,5 @@
 // The popup kit's display: detection at start, colours, clearing, the cursor, and the cells and
-// rectangles that windows cover.
+// rectangles that windows cover. Declared in popup.h and popup_state.h.
 #include <cstring>
 
 #include "pc/video.h"

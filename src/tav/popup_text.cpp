@@ -1,5 +1,5 @@
 // Text inside a popup window: wrapping at the right frame, scrolling at the bottom frame, and the
-// control characters bell, backspace, tab, line feeds and carriage return.
+// control characters bell, backspace, tab, line feeds and carriage return. Declared in popup.h.
 #include "pc/console.h"
 #include "pc/terminal.h"
 #include "pc/video.h"

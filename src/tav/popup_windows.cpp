@@ -1,4 +1,5 @@
 // The stack of popup windows: opening, closing, and bringing a covered window back to the top.
+// Declared in popup.h and popup_state.h.
 #include <new>
 
 #include "pc/console.h"

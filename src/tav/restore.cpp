@@ -1,3 +1,4 @@
+// The restore side's entry: the disk or archive, then the command x, t, v, l or i.
 #include "tav/restore.h"
 
 #include <cstdio>
@@ -6,7 +7,6 @@
 #include "pc/dos.h"
 #include "tav/dialogs.h"
 #include "tav/popup.h"
-#include "tav/restore_commands.h"
 #include "tav/restore_entries.h"
 #include "tav/restore_files.h"
 #include "tav/run_settings.h"

@@ -1,3 +1,4 @@
+// The per-entry steps that x, t and v share: the header, selection, target path, overwrite rules.
 #include "tav/restore_entries.h"
 
 #include <strings.h>
@@ -5,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/keyboard.h"
@@ -80,7 +82,7 @@ int may_overwrite() {
       run_settings.last_key = static_cast<uint8_t>(key);
       if (std::isprint(static_cast<unsigned char>(key))) pc::out_putc(key);
       pc::flush_all();
-      key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+      key = pc::ascii_lower(key);
       if (key == 'y') return 1;
       if (key == 'n') return 0;
     }

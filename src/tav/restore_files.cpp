@@ -1,3 +1,4 @@
+// The x command: each file written under a temporary name, put in place once its checksum matched.
 #include "tav/restore_files.h"
 
 #include <cstdio>
@@ -51,12 +52,15 @@ int create_temp() {
   return 0;
 }
 
-// Renames the finished file over reader.target_path in one step: at every moment the name holds
-// the old file or the new one, and an existing file is never changed itself (a hard link to it
-// elsewhere keeps its contents and attributes). A read-only file is replaced too, as the restore
-// has always overwritten read-only files.
+// Renames the finished file over reader.target_path in one step, its data on the disk first: at
+// every moment the name holds the old file or the new one, and an existing file is never changed
+// itself (a hard link to it elsewhere keeps its contents and attributes). A read-only file is
+// replaced too, as the restore has always overwritten read-only files.
 int put_in_place() {
-  if (pc::dos_replace(temp_path, reader.target_path) != 0) return 1;
+  // A new name needs no flush first: there is no old file to keep.
+  if (pc::dos_rename(temp_path, reader.target_path) != 0 &&
+      pc::dos_replace(temp_path, reader.target_path, true) != 0)
+    return 1;
   temp_path[0] = '\0';
   return 0;
 }
@@ -94,15 +98,7 @@ void finish_file() {
     uint16_t date = 0, time = 0;
     pc::calendar_to_dos_time(current_header.status.modification_time, date, time);
     pc::dos_set_file_time(reader.target_fd, date, time);
-    // A file that replaces another is on the disk before the rename, so that a crash of the
-    // machine cannot leave the name with neither.
-    pc::DosStat existing{};
-    int status = pc::dos_stat(reader.target_path, existing) == 0 ? pc::dos_commit(reader.target_fd) : 0;
-    if (status != 0) {
-      discard_temporary_file();
-      fatal_popup("Write error for file %s", reader.target_path);
-    }
-    status = pc::dos_close(reader.target_fd);
+    int status = pc::dos_close(reader.target_fd);
     reader.target_fd = -1;
     if (status != 0) fatal_popup("Error in closing %s", reader.target_path);
     if (put_in_place() != 0) {

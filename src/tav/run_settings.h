@@ -1,4 +1,5 @@
-// The settings of one qvrload run, filled once by the command line and read by every subsystem.
+// The settings of one qvrload run, filled once by the command line and read by every subsystem;
+// the run's first steps and its end.
 #pragma once
 #include <cstdint>
 
@@ -36,6 +37,11 @@ struct RunSettings {
 };
 
 extern RunSettings run_settings;
+
+// The first steps of every run, before the command line is read: brings up the terminal in popup
+// mode, initialises the popup kit with the colour black on blue and installs the Ctrl-Break
+// handler.
+void start_up();
 
 // Ends the run with an exit status; the end-of-process handlers (the temporary file's deletion,
 // the terminal's restoration) still run.

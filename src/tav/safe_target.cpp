@@ -1,3 +1,4 @@
+// Whether an entry's stored name may be restored where it points.
 #include "tav/safe_target.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The backup side of the compression staging: the LZW form of a file in the temporary file.
 #include "tav/stage_backup.h"
 
 #include <cstring>
@@ -5,14 +6,14 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "tav/archive_format.h"
-#include "tav/backup_entry.h"
+#include "tav/backup.h"
 #include "tav/lzw.h"
 #include "tav/run_settings.h"
+#include "tav/staging.h"
 
 namespace {
 
-constexpr int STAGE_BUF_SIZE = 30720;
-
+LzwCompressTables compress_tables;
 uint8_t out_buf[STAGE_BUF_SIZE];
 int out_count = 0;
 uint16_t in_sum = 0;
@@ -53,24 +54,17 @@ void stage_flush() {
   out_count = 0;
 }
 
-// The coder's byte source: the file being stored.
-struct StageSource {
-  long read(uint8_t* buffer, long max) { return stage_fill(buffer, max); }
-};
-
-// The coder's byte sink: the temporary file.
-struct StageSink {
-  void write(const uint8_t* bytes, long n) {
-    while (n > 0) {
-      long take = STAGE_BUF_SIZE - out_count < n ? STAGE_BUF_SIZE - out_count : n;
-      std::memcpy(out_buf + out_count, bytes, static_cast<size_t>(take));
-      out_count += static_cast<int>(take);
-      bytes += take;
-      n -= take;
-      if (out_count == STAGE_BUF_SIZE) stage_flush();
-    }
+// Collects the coder's output for the temporary file.
+void stage_write(const uint8_t* bytes, long n) {
+  while (n > 0) {
+    long take = STAGE_BUF_SIZE - out_count < n ? STAGE_BUF_SIZE - out_count : n;
+    std::memcpy(out_buf + out_count, bytes, static_cast<size_t>(take));
+    out_count += static_cast<int>(take);
+    bytes += take;
+    n -= take;
+    if (out_count == STAGE_BUF_SIZE) stage_flush();
   }
-};
+}
 
 }  // namespace
 
@@ -91,9 +85,9 @@ bool stage_file(uint16_t& sum) {
   in_sum = 0;
   in_left = size;
   in_failed = false;
-  StageSource source;
-  StageSink sink;
-  lzw_compress(source, sink);
+  StageSource source{stage_fill, nullptr};
+  StageSink sink{stage_write};
+  lzw_compress(compress_tables, source, sink);
   stage_flush();
   if (!run_settings.quiet) pc::out_printf("  Done.");
   int32_t len = 0;

@@ -1,3 +1,5 @@
+// The restore side of the compression staging: the expander between the archive stream and the
+// restored file, the comparison or nowhere; its failure messages.
 #include "tav/stage_restore.h"
 
 #include <algorithm>
@@ -10,13 +12,13 @@
 #include "tav/lzw.h"
 #include "tav/restore_entries.h"
 #include "tav/run_settings.h"
+#include "tav/staging.h"
 #include "tav/volume_reader.h"
 
 uint8_t compare_buf[BLOCK_BUF_SIZE];
 
 namespace {
 
-constexpr int STAGE_BUF_SIZE = 30720;
 enum StageMode { MODE_EXTRACT = 1, MODE_VERIFY = 2, MODE_TEST = 3 };
 
 struct Stage {
@@ -31,6 +33,7 @@ struct Stage {
   int differences = 0;
 };
 Stage stage;
+LzwExpandTables expand_tables;
 
 void reset_stage(int mode, int out_enabled) {
   stage.in_pos = stage.in_fill = 0;
@@ -69,8 +72,7 @@ int stage_get_byte() {
   return stage.in[stage.in_pos++];
 }
 
-long stage_read(uint8_t* buffer, long size, long count) {
-  long want = size * count;
+long stage_read(uint8_t* buffer, long want) {
   int waiting = stage.in_fill - stage.in_pos;
   if (waiting < want) {
     std::memmove(stage.in, stage.in + stage.in_pos, static_cast<size_t>(waiting));
@@ -79,14 +81,11 @@ long stage_read(uint8_t* buffer, long size, long count) {
     int n = stage_fill(stage.in + waiting, STAGE_BUF_SIZE - waiting);
     if (n != -1) stage.in_fill += n;
     waiting = stage.in_fill;
-    if (waiting < want) {
-      count = waiting / size;
-      want = count * size;
-    }
+    if (waiting < want) want = waiting;
   }
   std::memcpy(buffer, stage.in + stage.in_pos, static_cast<size_t>(want));
   stage.in_pos += static_cast<int>(want);
-  return count;
+  return want;
 }
 
 void stage_flush() {
@@ -121,8 +120,7 @@ void stage_flush() {
   stage.out_fill = 0;
 }
 
-long stage_write(const uint8_t* buffer, long size, long count) {
-  long n = size * count;
+void stage_write(const uint8_t* buffer, long n) {
   entry_length += n;
   // A difference found by a flush on the way stops the collecting at once.
   while (n > 0 && stage.out_enabled) {
@@ -134,22 +132,12 @@ long stage_write(const uint8_t* buffer, long size, long count) {
     n -= part;
     if (stage.out_fill == STAGE_BUF_SIZE) stage_flush();
   }
-  return count;
 }
 
-struct StageSource {
-  int get_byte() { return stage_get_byte(); }
-  long read(uint8_t* buffer, long n) { return stage_read(buffer, 1, n); }
-};
-
-struct StageSink {
-  void write(const uint8_t* buffer, long n) { stage_write(buffer, 1, n); }
-};
-
 uint16_t run_expander() {
-  StageSource source;
-  StageSink sink;
-  LzwResult result = lzw_expand(source, sink);
+  StageSource source{stage_read, stage_get_byte};
+  StageSink sink{stage_write};
+  LzwResult result = lzw_expand(expand_tables, source, sink);
   if (result.status != LzwStatus::ok) {
     lzw_report(result);
     end_run(1);
@@ -172,6 +160,22 @@ uint16_t expand_compare(int16_t& selected, int& errors) {
   selected = static_cast<int16_t>(stage.out_enabled);
   errors = stage.differences;
   return sum;
+}
+
+void lzw_report(const LzwResult& result) {
+  switch (result.status) {
+    case LzwStatus::ok:
+      break;
+    case LzwStatus::not_compressed:
+      pc::err_printf("file not in compressed format\n");
+      break;
+    case LzwStatus::too_many_bits:
+      pc::err_printf("file compressed with %d bits, can only handle %d bits\n", result.bits, 12);
+      break;
+    case LzwStatus::corrupt:
+      pc::err_printf("uncompress: corrupt input\n");
+      break;
+  }
 }
 
 int bytes_differ(long n, const uint8_t* a, const uint8_t* b) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tav/block_buffer.h"
+#include "tav/lzw.h"
 
 // The bytes of the file on disk that verify compares with the archived ones, chunk by chunk.
 extern uint8_t compare_buf[BLOCK_BUF_SIZE];
@@ -15,5 +16,10 @@ uint16_t expand_entry(int test);
 // Expands the current entry and compares it with reader.target_fd; a difference clears selected,
 // closes the file and counts one error.
 uint16_t expand_compare(int16_t& selected, int& errors);
+
+// Writes the expander's failure message for a result to standard error (nothing for ok), in every
+// mode: a test or verify run that stops at a corrupt stream says why. The caller then ends the run
+// with status 1.
+void lzw_report(const LzwResult& result);
 
 int bytes_differ(long n, const uint8_t* a, const uint8_t* b);

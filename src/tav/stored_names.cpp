@@ -1,3 +1,5 @@
+// Stored names: normalised for the archive, and without a drive in the header (declared in
+// archive_format.h).
 #include "tav/archive_format.h"
 
 bool normalise_name(const char* name, char out[STORED_NAME_SIZE]) {

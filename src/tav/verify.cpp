@@ -1,7 +1,8 @@
+// The v command: compares the selected entries with the files on disk (declared in restore.h).
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "tav/dialogs.h"
-#include "tav/restore_commands.h"
+#include "tav/restore.h"
 #include "tav/restore_entries.h"
 #include "tav/run_settings.h"
 #include "tav/stage_restore.h"

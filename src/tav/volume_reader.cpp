@@ -1,3 +1,4 @@
+// The restore side's volumes: asking for the disks of a set and reading them as one stream.
 #include "tav/volume_reader.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
+#include "pc/key_codes.h"
 #include "pc/keyboard.h"
 #include "tav/popup.h"
 #include "tav/run_settings.h"
@@ -17,7 +19,6 @@ VolumeReader reader;
 namespace {
 
 constexpr const char* BLANKS_36 = "                                    ";
-constexpr uint16_t KEY_ESC = 27;
 
 int whole_blocks(int n) { return n / BLOCK_SIZE * BLOCK_SIZE; }
 
@@ -149,7 +150,7 @@ void prompt_disk(int number) {
   disk_print(2, "and press any key                   ");
   disk_print(3, BLANKS_36);
   bell();
-  if ((read_key() & 0xFF) == KEY_ESC) end_on_escape();
+  if ((read_key() & 0xFF) == (pc::KEY_ESC & 0xFF)) end_on_escape();
   wait_drive_ready();
 }
 
@@ -171,7 +172,7 @@ void wait_drive_ready() {
       bell();
       pc::delay_ms(250);
     }
-    if ((read_key() & 0xFF) == KEY_ESC) end_on_escape();
+    if ((read_key() & 0xFF) == (pc::KEY_ESC & 0xFF)) end_on_escape();
   }
 }
 

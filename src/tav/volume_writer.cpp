@@ -1,3 +1,4 @@
+// The backup side's volumes: starting or appending to a set, writing whole blocks to the disks.
 #include "tav/volume_writer.h"
 
 #include <cctype>
@@ -10,14 +11,14 @@
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
-#include "tav/backup_entry.h"
+#include "tav/backup.h"
 #include "tav/backup_log.h"
 #include "tav/block_buffer.h"
 #include "tav/run_settings.h"
 
-int16_t current_disk = 0;
-
 namespace {
+
+int16_t current_disk = 0;  // number of the volume being written; 0 before the first
 
 int32_t header_pos = 0;    // offset in block_buf of the next entry header to account for
 int64_t skip_left = 0;     // when not 0: stream bytes still to be written before that header

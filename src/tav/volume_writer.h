@@ -11,8 +11,6 @@
 // change both fit; a disk with less free space is refused and asked for again.
 constexpr int32_t MIN_VOLUME_ROOM = DISK_HEADER_SIZE + BLOCK_BUF_SIZE;  // 30,889 bytes
 
-extern int16_t current_disk;  // number of the volume being written; 0 before the first
-
 void start_volume();
 void append_volume();
 void close_volume(char flag);

@@ -2,78 +2,62 @@
 // but y and n opens again, and Ctrl-C at a prompt and while busy, which shows the break popup and
 // ends the run with status 1.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 using testsupport::built_program;
 using testsupport::run_program;
+using testsupport::shell_quoted;
 
-// One program in a detached 80x25 tmux session on a private server.
+// The command of the session: the files made and the drives prepared first. The one shell here
+// only takes the directory and the status file as its own arguments and runs the rest as given.
+// It catches the interrupt of a Ctrl-C, so that it outlives the program and writes its status.
+std::string session_command(const testsupport::TempDir& dir, const std::string& program,
+                            const std::vector<std::string>& args, const std::vector<std::string>& files,
+                            const std::function<void(const std::string& drives)>& prepare) {
+  for (const auto& name : files) testsupport::write_file(dir.sub("c") + "/" + name, name + "\n");
+  std::string drives = "C=" + dir.sub("c") + ";A=360K:" + dir.sub("a");
+  if (prepare) prepare(drives);
+  std::string command =
+      "/bin/sh -c " +
+      shell_quoted("trap : INT; cd \"$1\" || exit; status=$2; shift 2; \"$@\"; echo $? > \"$status\"; sleep 60") +
+      " sh " + shell_quoted(dir.path() + "/c") + " " + shell_quoted(dir.path() + "/status") +
+      " /usr/bin/env " + shell_quoted("QVR_DRIVES=" + drives) + " " + shell_quoted(program);
+  for (const auto& a : args) command += " " + shell_quoted(a);
+  return command;
+}
+
+// One program in the tmux session of tests/support, in a drive map of its own; its exit status.
 class Terminal {
  public:
   Terminal(const std::string& program, const std::vector<std::string>& args,
            const std::vector<std::string>& files = {},
-           const std::function<void(const std::string& drives)>& prepare = {}) {
-    for (const auto& name : files) testsupport::write_file(dir_.sub("c") + "/" + name, name + "\n");
-    std::string drives = "C=" + dir_.sub("c") + ";A=360K:" + dir_.sub("a");
-    if (prepare) prepare(drives);
-    static int sessions = 0;
-    socket_ = "qvr-entry-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-    // tmux runs a command of several words without a shell; the one shell here only takes the
-    // directory and the status file as its own arguments and runs the rest as given. It catches
-    // the interrupt of a Ctrl-C, so that it outlives the program and writes its status.
-    std::vector<std::string> command = {
-        "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25", "--", "/bin/sh", "-c",
-        "trap : INT; cd \"$1\" || exit; status=$2; shift 2; \"$@\"; echo $? > \"$status\"; sleep 60", "sh",
-        dir_.path() + "/c", dir_.path() + "/status", "/usr/bin/env", "-u", "QVR_KEYS", "-u", "QVR_TERMINAL",
-        "-u", "QVR_PC_SHM", "QVR_DRIVES=" + drives, program};
-    command.insert(command.end(), args.begin(), args.end());
-    tmux(command);
-  }
-  ~Terminal() { tmux({"kill-server"}); }
+           const std::function<void(const std::string& drives)>& prepare = {})
+      : tmux_(session_command(dir_, program, args, files, prepare)) {}
 
-  void keys(const std::string& key) { tmux({"send-keys", "-t", "0", key}); }
-  std::string screen() { return tmux({"capture-pane", "-p", "-t", "0"}).out; }
-
-  // Polls the screen until it shows the text (the program runs on its own time).
-  bool shows(const std::string& text) {
-    for (int i = 0; i < 400; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
+  void keys(const std::string& key) { tmux_.keys(key); }
+  std::string screen() { return tmux_.capture(); }
+  bool shows(const std::string& text) { return tmux_.wait_for_text(text); }
   int status() {
-    for (int i = 0; i < 400; ++i) {
-      std::string s = testsupport::file_exists(dir_.path() + "/status")
-                          ? testsupport::read_file(dir_.path() + "/status") : "";
-      if (!s.empty() && s.back() == '\n') return std::stoi(s);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return -1;
+    const std::string path = dir_.path() + "/status";
+    std::string s;
+    const bool written = tmux_.wait_for([&] {
+      s = testsupport::file_exists(path) ? testsupport::read_file(path) : "";
+      return !s.empty() && s.back() == '\n';
+    });
+    return written ? std::stoi(s) : -1;
   }
-  const testsupport::TempDir& dir() const { return dir_; }
 
  private:
-  testsupport::RunResult tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"-L", socket_});
-    testsupport::RunOptions options;
-    options.unset = {"TMUX"};
-    options.timeout_seconds = 20;
-    return run_program("/usr/bin/tmux", args, options);
-  }
-
   testsupport::TempDir dir_;
-  std::string socket_;
+  testsupport::Tmux tmux_;
 };
 
 TEST(EntryTerminal, OtherKeysThanYAndNOpenThePromptAgain) {

@@ -1,3 +1,4 @@
+// Test archives built byte by byte for the restore tests.
 #include "e2e/restore_archive.h"
 
 #include <fcntl.h>
@@ -8,30 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/lzw_memory.h"
 #include "tav/archive_format.h"
 #include "tav/cipher.h"
-#include "tav/lzw.h"
 
 namespace restore_test {
-
-namespace {
-
-struct StringSource {
-  const std::string& text;
-  size_t pos = 0;
-  long read(uint8_t* buffer, long n) {
-    long k = std::min<long>(n, static_cast<long>(text.size() - pos));
-    for (long i = 0; i < k; ++i) buffer[i] = static_cast<uint8_t>(text[pos++]);
-    return k;
-  }
-};
-
-struct StringSink {
-  std::string text;
-  void write(const uint8_t* buffer, long n) { text.append(reinterpret_cast<const char*>(buffer), n); }
-};
-
-}  // namespace
 
 std::string entry_bytes(const Entry& entry, const char* pass_phrase) {
   FileHeader h;
@@ -42,10 +24,7 @@ std::string entry_bytes(const Entry& entry, const char* pass_phrase) {
   h.status.modification_time = entry.modification_time;
   std::string data = entry.data;
   if (entry.compress) {
-    StringSource in{entry.data};
-    StringSink out;
-    lzw_compress(in, out);
-    data = out.text;
+    data = compress_bytes(entry.data);
     h.compressed = 'Y';
   }
   h.stored_length = static_cast<int32_t>(data.size());

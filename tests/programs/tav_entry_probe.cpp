@@ -8,7 +8,6 @@
 #include "tav/command_line.h"
 #include "tav/dialogs.h"
 #include "tav/run_settings.h"
-#include "tav/start_up.h"
 
 int main(int argc, char** argv) {
   start_up();

@@ -6,7 +6,6 @@
 #include "pc/console.h"
 #include "tav/popup.h"
 #include "tav/run_settings.h"
-#include "tav/start_up.h"
 
 static bool memory_exhausted = false;
 

@@ -1,3 +1,4 @@
+// Temporary directories and running the built programs for the tests.
 #include "support/run_program.h"
 
 #include <fcntl.h>

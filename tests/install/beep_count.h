@@ -1,0 +1,10 @@
+// The installer suite links with beep() wrapped (see tests/CMakeLists.txt): a beep is counted here
+// instead of sounding for four timer ticks, so that tests see every refused key at no cost.
+#pragma once
+
+namespace testsupport {
+
+int beeps();        // beeps since the last reset
+void reset_beeps();
+
+}  // namespace testsupport

@@ -1,0 +1,131 @@
+// DOS paths on host paths: translation, links out of a drive, error codes, current directories.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "dos_fixture.h"
+
+namespace {
+
+class DosPaths : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    std::string outside = tmp.sub("outside");
+    testsupport::write_file(outside + "/secret", "s");
+    testsupport::write_file(tmp.sub("c/Docs") + "/Report.TXT", "r");
+    testsupport::write_file(c + "/A rather long host file name.text", "l");
+    ASSERT_EQ(symlink(outside.c_str(), (c + "/out").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/secret").c_str(), (c + "/outfile").c_str()), 0);
+    ASSERT_EQ(symlink((c + "/Docs").c_str(), (c + "/inlink").c_str()), 0);
+  }
+};
+
+TEST_F(DosPaths, TranslatesDosPathsToHostPaths) {
+  struct Case {
+    const char* cwd;  // made current on C: first
+    const char* dos;
+    int rc;
+    const char* host;  // below the temporary directory
+  } cases[] = {
+      {"\\", "C:\\DOCS\\REPORT.TXT", 0, "c/Docs/Report.TXT"},
+      {"\\", "c:/docs/report.txt", 0, "c/Docs/Report.TXT"},
+      {"\\", "C:\\Docs/Report.txt", 0, "c/Docs/Report.TXT"},
+      {"\\", "docs\\report.txt", 0, "c/Docs/Report.TXT"},
+      {"\\docs", "report.txt", 0, "c/Docs/Report.TXT"},
+      {"\\docs", "C:report.txt", 0, "c/Docs/Report.TXT"},
+      {"\\docs", "..\\DOCS\\.\\report.txt", 0, "c/Docs/Report.TXT"},
+      {"\\docs", "\\..\\..\\..\\docs\\report.txt", 0, "c/Docs/Report.TXT"},
+      {"\\", "..\\..", 0, "c"},
+      {"\\", "C:\\New File.Txt", 0, "c/New File.Txt"},  // a new name keeps its case
+      {"\\", "C:\\DOCS.\\REPORT.TXT", 0, "c/Docs/Report.TXT"},
+      {"\\", "C:\\NEWNAME.", 0, "c/NEWNAME"},
+      {"\\", "C:\\a rather LONG host file name.TEXT", 0, "c/A rather long host file name.text"},
+      {"\\", "C:\\INLINK\\report.txt", 0, "c/inlink/Report.TXT"},
+      {"\\", "A:\\NEW.DAT", 0, "a1/NEW.DAT"},
+      {"\\", "C:\\OUT\\SECRET", pc::DOS_PATH_NOT_FOUND, ""},
+      {"\\", "C:\\OUTFILE", pc::DOS_ACCESS_DENIED, ""},
+      {"\\", "C:\\NODIR\\X.TXT", pc::DOS_PATH_NOT_FOUND, ""},
+      {"\\", "C:\\DOCS\\REPORT.TXT\\X", pc::DOS_PATH_NOT_FOUND, ""},
+      {"\\", "Q:\\X.TXT", pc::DOS_INVALID_DRIVE, ""},
+      {"\\", "1:\\X.TXT", pc::DOS_INVALID_DRIVE, ""},
+  };
+  for (const Case& t : cases) {
+    ASSERT_EQ(pc::dos_chdir(t.cwd), 0) << t.cwd;
+    std::string host;
+    EXPECT_EQ(pc::resolve_path(t.dos, host), t.rc) << t.dos;
+    if (t.rc == 0) {
+      EXPECT_EQ(host, tmp.path() + "/" + t.host) << t.dos;
+    }
+  }
+}
+
+TEST_F(DosPaths, SymbolicLinksOutOfTheDriveAreNotFollowed) {
+  int h = -1;
+  EXPECT_EQ(pc::dos_open("C:\\OUTFILE", pc::OPEN_READ, h), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_create("C:\\OUTFILE", 0, h), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_create("C:\\OUT\\NEW", 0, h), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(pc::dos_chdir("C:\\OUT"), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(pc::dos_delete("C:\\OUT\\SECRET"), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(testsupport::read_file(tmp.path() + "/outside/secret"), "s");
+  EXPECT_FALSE(testsupport::file_exists(tmp.path() + "/outside/NEW"));
+  // A link that stays inside the drive is an ordinary path.
+  EXPECT_EQ(pc::dos_open("C:\\INLINK\\REPORT.TXT", pc::OPEN_READ, h), 0);
+  pc::dos_close(h);
+}
+
+TEST_F(DosPaths, ErrorCodesForMissingFilesDirectoriesAndDrives) {
+  int h = -1;
+  pc::DiskFree d{};
+  uint16_t attributes = 0;
+  EXPECT_EQ(pc::dos_open("C:\\MISSING.TXT", pc::OPEN_READ, h), pc::DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(pc::dos_open("C:\\NODIR\\MISSING.TXT", pc::OPEN_READ, h), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(pc::dos_open("Q:\\MISSING.TXT", pc::OPEN_READ, h), pc::DOS_INVALID_DRIVE);
+  EXPECT_EQ(pc::dos_get_attributes("C:\\MISSING.TXT", attributes), pc::DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(pc::dos_delete("C:\\MISSING.TXT"), pc::DOS_FILE_NOT_FOUND);
+  EXPECT_EQ(pc::dos_chdir("C:\\NODIR"), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(pc::dos_rmdir("C:\\NODIR"), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(pc::dos_mkdir("C:\\NODIR\\SUB"), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(pc::dos_get_disk_free(17, d), pc::DOS_INVALID_DRIVE);
+  EXPECT_EQ(pc::dos_chdir("Q:\\"), pc::DOS_INVALID_DRIVE);
+  char dir[64];
+  EXPECT_EQ(pc::dos_get_current_dir(17, dir), pc::DOS_INVALID_DRIVE);
+}
+
+TEST_F(DosPaths, CurrentDirectoryPerDrive) {
+  char dir[64];
+  EXPECT_EQ(pc::dos_get_current_drive(), 2);
+  ASSERT_EQ(pc::dos_chdir("docs"), 0);
+  ASSERT_EQ(pc::dos_mkdir("A:\\Sub"), 0);
+  ASSERT_EQ(pc::dos_chdir("A:\\SUB"), 0);  // another drive's directory; C: stays current
+  EXPECT_EQ(pc::dos_get_current_drive(), 2);
+  ASSERT_EQ(pc::dos_get_current_dir(0, dir), 0);
+  EXPECT_STREQ(dir, "Docs");  // the host's spelling
+  ASSERT_EQ(pc::dos_get_current_dir(1, dir), 0);
+  EXPECT_STREQ(dir, "Sub");
+  EXPECT_EQ(pc::dos_set_current_drive(0), 26);
+  EXPECT_EQ(pc::dos_get_current_drive(), 0);
+  EXPECT_EQ(pc::dos_set_current_drive(16), 26);  // Q: is not mapped: nothing changes
+  EXPECT_EQ(pc::dos_get_current_drive(), 0);
+  EXPECT_EQ(pc::dos_rmdir("A:\\SUB"), pc::DOS_CURRENT_DIRECTORY);
+  pc::next_media();  // a new disk: the drive's directory is its root again
+  ASSERT_EQ(pc::dos_get_current_dir(1, dir), 0);
+  EXPECT_STREQ(dir, "");
+  EXPECT_EQ(pc::dos_chdir(std::string(70, 'x').c_str()), pc::DOS_PATH_NOT_FOUND);
+}
+
+TEST_F(DosPaths, StartsInTheHostDirectoryWhenItLiesInADrive) {
+  std::string host;
+  auto here = std::filesystem::current_path();
+  std::filesystem::current_path(c + "/Docs");
+  use_map("C=" + c + ";A=720K:" + a1);
+  std::filesystem::current_path(here);
+  EXPECT_EQ(pc::dos_get_current_drive(), 2);
+  ASSERT_EQ(pc::resolve_path("REPORT.TXT", host), 0);
+  EXPECT_EQ(host, c + "/Docs/Report.TXT");
+  use_map("D=" + tmp.sub("d"));  // outside every drive: the root of the first drive, C: absent
+  EXPECT_EQ(pc::dos_get_current_drive(), 3);
+}
+
+}  // namespace
