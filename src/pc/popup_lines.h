@@ -4,7 +4,8 @@
 // step and is dropped. Where the terminal does not show the PC's screen (no terminal, TERM dumb,
 // no UTF-8) standing lines go to standard error. On a terminal that shows the screen, the lines of
 // the window that the program last waited on are kept for the end of the run: a run that ends
-// with an error status (or by a signal) before it wrote anything more leaves them in the shell.
+// with an error status before it wrote anything more, or by a signal while a window shows, leaves
+// them in the shell.
 #pragma once
 #include <cstddef>
 

@@ -155,10 +155,11 @@ void on_fatal(int sig) {
   int fd = restore_fd;
   if (fd >= 0) {
     write_fully(fd, restore_bytes, restore_length);
-    if (transcript_due) copy_transcript(fd, transcript_length);
+    bool window_shown = transcript_due;
+    if (window_shown) copy_transcript(fd, transcript_length);
     if (line_open) write_fully(fd, "\n", 1);
     tcsetattr(fd, TCSANOW, &restore_termios);
-    if (end_lines_due) {
+    if (end_lines_due && window_shown) {  // the window that the run was ended in
       size_t n = 0;
       const char* lines = popup_end_lines(n);
       write_fully(2, lines, n);
