@@ -6,9 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/restore_archive.h"
@@ -218,9 +216,9 @@ TEST_F(QvrloadTerminal, ACtrlF4ThatArrivesInTwoPiecesIsNoEsc) {
   write_spanning_set(pc);
   Session s(pc, "t a:");
   ASSERT_TRUE(s.shows("Please insert Data Disk number 2")) << s.tmux().capture();
-  s.tmux().run({"send-keys", "-t", "0", "-H", "1b"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  s.tmux().run({"send-keys", "-t", "0", "-H", "5b", "31", "3b", "35", "53"});
+  // Esc, then 60 ms later the rest of Ctrl-F4 ("[1;5S"), timed by the tmux server itself.
+  s.tmux().run({"send-keys", "-t", "0", "-H", "1b", ";", "run-shell", "sleep 0.06", ";", "send-keys", "-t", "0",
+                "-H", "5b", "31", "3b", "35", "53"});
   EXPECT_TRUE(s.row_is(24, " A: disk 2 of 3 (a2)")) << s.tmux().capture();
   s.keys("x");
   EXPECT_EQ(s.status(), 0) << s.tmux().capture();
