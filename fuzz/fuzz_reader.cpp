@@ -3,18 +3,20 @@
 //
 // Input: one byte of flags, two bytes of split position, then the stream. With the split flag the
 // stream goes onto two disks; the first then begins with a stored entry of zeros that fills the
-// reader's first read, so that the join is reached wherever the split falls. The disk headers are
+// reader's first read, so that the join is reached wherever the split falls. Its name lies above
+// the drive's root, so that x refuses it and only steps over its data. The disk headers are
 // the harness's own: the disk checks are not what is fuzzed. Every end of a run comes back here as
-// an exception; x must never write outside drive C:'s root.
+// an exception; no command may write outside drive C:'s root.
 //
 // Each process sets up its own PC and directories with its first input, so that the workers of
 // -jobs and -workers share nothing: libFuzzer's parent process never runs an input.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -95,19 +97,20 @@ void write_volume(const std::string& dir, int number, char last, std::string_vie
   h.last_disk = last;
   uint8_t raw[DISK_HEADER_SIZE];
   encode_disk_header(h, raw);
-  FILE* f = std::fopen((dir + "/tav.@@@").c_str(), "wb");
-  if (!f) std::abort();
-  std::fwrite(raw, 1, sizeof raw, f);
-  std::fwrite(head.data(), 1, head.size(), f);
-  std::fwrite(rest.data(), 1, rest.size(), f);
-  std::fclose(f);
+  const int fd = open((dir + "/tav.@@@").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) std::abort();
+  const iovec parts[] = {{raw, sizeof raw},
+                         {const_cast<char*>(head.data()), head.size()},
+                         {const_cast<char*>(rest.data()), rest.size()}};
+  if (writev(fd, parts, 3) != static_cast<ssize_t>(sizeof raw + head.size() + rest.size())) std::abort();
+  close(fd);
 }
 
 // A stored entry of zeros: its checksum is 0.
 const std::string& filler_entry() {
   static const std::string entry = [] {
     FileHeader h;
-    std::strcpy(h.name, "/filler");
+    std::strcpy(h.name, "/../filler");
     h.status.mode = 0x8180;
     h.status.size = FILLER_LENGTH;
     h.stored_length = FILLER_LENGTH;
@@ -144,16 +147,22 @@ void empty_drive_c(const Places& p) {
   }
 }
 
-// Nothing may appear beside drive C:'s root, nor on the disks beside their volumes.
-void check_nothing_outside(const Places& p) {
-  for (const auto& item : fs::directory_iterator(p.base)) {
-    std::string name = item.path().filename().string();
-    if (name != "c" && name != "d1" && name != "d2") std::abort();
-  }
-  for (const auto& disk : {p.disk1, p.disk2})
-    for (const auto& item : fs::directory_iterator(disk))
-      if (item.path().filename() != "tav.@@@") std::abort();
+// When a directory last gained, lost or renamed an entry.
+timespec modified(const std::string& dir) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) std::abort();
+  return st.st_mtim;
 }
+
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// What lies beside drive C:'s root: the disks' directories and the one above them.
+struct Outside {
+  timespec base, disk1, disk2;
+  bool operator==(const Outside&) const = default;
+};
+
+Outside outside(const Places& p) { return {modified(p.base), modified(p.disk1), modified(p.disk2)}; }
 
 }  // namespace
 
@@ -170,12 +179,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     write_volume(p.disk1, 1, 'Y', {}, stream);
   }
+  const Outside before = outside(p);
   run_command('t', flags);
   run_command('l', flags);
   if (flags & 16) {
+    const timespec root = modified(p.drive_c);
     run_command('x', flags);
-    check_nothing_outside(p);
-    empty_drive_c(p);
+    if (!(modified(p.drive_c) == root)) empty_drive_c(p);
   }
+  if (!(outside(p) == before)) std::abort();
   return 0;
 }
