@@ -42,10 +42,6 @@ struct RunEnded {
 
 [[noreturn]] void throw_run_end(int status) { throw RunEnded{status}; }
 
-struct Places {
-  std::string base, drive_c, disk1, disk2;
-};
-
 constexpr int FILLER_LENGTH = 30720;
 
 // A directory on memory-backed storage where there is one: every input writes its volumes.
@@ -56,36 +52,40 @@ std::string scratch_parent() {
   return tmp && *tmp ? tmp : "/tmp";
 }
 
-Places set_up() {
-  Places p;
-  std::string pattern = scratch_parent() + "/fuzz_reader-XXXXXX";
-  if (!mkdtemp(pattern.data())) std::abort();
-  p.base = pattern;
-  p.drive_c = p.base + "/c";
-  p.disk1 = p.base + "/d1";
-  p.disk2 = p.base + "/d2";
-  for (const auto& d : {p.drive_c, p.disk1, p.disk2}) fs::create_directory(d);
-  // The PC's state comes from this process alone: no shared memory or current directories
-  // handed down by whoever started it.
-  unsetenv("QVR_PC_SHM");
-  unsetenv("QVR_CURDIR");
-  setenv("QVR_DRIVES", ("C=" + p.drive_c + ";A=1.44M:" + p.disk1 + "," + p.disk2).c_str(), 1);
-  setenv("QVR_TERMINAL", "none", 1);
-  // At most two key waits per run: the prompt for disk 2, and a fatal popup or a refused disk.
-  setenv("QVR_KEYS", "{next}k{Esc}", 1);
-  end_run_hook = throw_run_end;
-  set_pass_phrase("fuzz");
-  pop_video_init();
-  return p;
-}
+// The process's drives and disks, made with its first input and removed at its end.
+struct Places {
+  std::string base, drive_c, disk1, disk2;
+
+  Places() {
+    std::string pattern = scratch_parent() + "/fuzz_reader-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    base = pattern;
+    drive_c = base + "/c";
+    disk1 = base + "/d1";
+    disk2 = base + "/d2";
+    for (const auto& d : {drive_c, disk1, disk2}) fs::create_directory(d);
+    // The PC's state comes from this process alone: no shared memory or current directories
+    // handed down by whoever started it.
+    unsetenv("QVR_PC_SHM");
+    unsetenv("QVR_CURDIR");
+    setenv("QVR_DRIVES", ("C=" + drive_c + ";A=1.44M:" + disk1 + "," + disk2).c_str(), 1);
+    setenv("QVR_TERMINAL", "none", 1);
+    // At most two key waits per run: the prompt for disk 2, and a fatal popup or a refused disk.
+    setenv("QVR_KEYS", "{next}k{Esc}", 1);
+    end_run_hook = throw_run_end;
+    set_pass_phrase("fuzz");
+    pop_video_init();
+  }
+  ~Places() {
+    std::error_code error;
+    fs::remove_all(base, error);
+  }
+  Places(const Places&) = delete;
+  Places& operator=(const Places&) = delete;
+};
 
 const Places& places() {
-  static const Places p = set_up();
-  static const int removal = std::atexit([] {
-    std::error_code error;
-    fs::remove_all(p.base, error);
-  });
-  (void)removal;
+  static const Places p;
   return p;
 }
 
@@ -185,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (flags & 16) {
     const timespec root = modified(p.drive_c);
     run_command('x', flags);
-    if (!(modified(p.drive_c) == root)) empty_drive_c(p);
+    if (modified(p.drive_c) != root) empty_drive_c(p);
   }
-  if (!(outside(p) == before)) std::abort();
+  if (outside(p) != before) std::abort();
   return 0;
 }
