@@ -23,6 +23,16 @@ std::string last_component(const char* path) {
   return cut == std::string::npos ? s : s.substr(cut + 1);
 }
 
+// Looks up both names of a rename: 0 or the DOS error; `sa` is the status of `from`, which must
+// exist.
+int locate_rename(const char* from, const char* to, HostPath& a, HostPath& b, struct stat& sa) {
+  if (int rc = locate(from, a)) return rc;
+  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
+  if (a.is_device || !a.exists || lstat(a.host.c_str(), &sa) != 0) return DOS_FILE_NOT_FOUND;
+  return DOS_OK;
+}
+
 }  // namespace
 
 int dos_delete(const char* path) {
@@ -39,11 +49,8 @@ int dos_delete(const char* path) {
 int dos_rename(const char* from, const char* to) {
   poll_break();
   HostPath a, b;
-  if (int rc = locate(from, a)) return rc;
-  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
-  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
   struct stat sa {}, sb {};
-  if (a.is_device || !a.exists || lstat(a.host.c_str(), &sa) != 0) return DOS_FILE_NOT_FOUND;
+  if (int rc = locate_rename(from, to, a, b, sa)) return rc;
   if (a.parts.empty()) return DOS_ACCESS_DENIED;  // a drive's root
   if (b.is_device) return DOS_ACCESS_DENIED;
   std::string name = last_component(to);
@@ -58,6 +65,30 @@ int dos_rename(const char* from, const char* to) {
   }
   if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
     return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  return DOS_OK;
+}
+
+int dos_replace(const char* from, const char* to) {
+  poll_break();
+  HostPath a, b;
+  struct stat sa {}, sb {};
+  if (int rc = locate_rename(from, to, a, b, sa)) return rc;
+  if (!S_ISREG(sa.st_mode) || b.is_device || b.parts.empty()) return DOS_ACCESS_DENIED;
+  std::string target = b.host;
+  if (b.exists) {
+    if (stat(b.host.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || !(sb.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
+    if (sb.st_ino == sa.st_ino && sb.st_dev == sa.st_dev) return DOS_OK;
+  } else {
+    std::string name = last_component(to);
+    if (name.empty() || name == "." || name == "..") return DOS_ACCESS_DENIED;
+    target = b.host.substr(0, b.host.size() - b.parts.back().size()) + name;
+  }
+  int fd = ::open(a.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
+  int synced = fsync(fd);
+  ::close(fd);
+  if (synced != 0) return dos_error_from_errno(errno, DOS_GENERAL_FAILURE);
+  if (::rename(a.host.c_str(), target.c_str()) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
   return DOS_OK;
 }
 
