@@ -111,6 +111,73 @@ void shrink(const dialog* d, int step, const uint8_t* save) {
   rstwindo(d->top, d->left, d->bottom, d->right, save);
 }
 
+// The box after its growing animation: frame, shadow, text lines and buttons, button 0 focused.
+void draw(const dialog* d, const char* const lines[], int count, int step, ZET_Shadow_ptr shadow) {
+  int b = d->bord ? 1 : 0;
+  grow(d, step);
+  chborder(d->top, d->left, d->bottom, d->right, d->forg, d->back, d->bord);
+  scroll(0, d->forg, d->back, d->top + 1, d->left + 1, d->bottom - 1, d->right - 1, 0);
+  zet_light_init();
+  if (zet_light[0]) gen_shadow(d->top, d->left, d->bottom - d->top + 1, d->right - d->left + 1, shadow);
+  for (int i = 0; i < count; ++i) {
+    if (!lines[i]) continue;
+    curlocat(d->top + b + i, d->left + b);
+    colrprtn(lines[i], d->forg, d->back, TEXT_WIDTH);
+  }
+  for (int i = 0; i < d->count; ++i) {
+    const button& button = d->buttons[i];
+    paint(d->bottom - 4, button.left, d->bottom - 2, button.right, d->bforg, d->bback);
+    curlocat(d->bottom - 3, button.label_col);
+    colrprts(button.label, d->bforg, d->bback);
+    frame_button(d, i, i == 0);
+  }
+  if (kromouse == 1) {
+    pointer_to_button(d, 0);
+    m_curon();
+  }
+}
+
+// The key loop and the mouse poll: the index of the chosen button.
+int choose(const dialog* d, int type) {
+  int focus = 0, last = type == 2 ? 2 : 1;
+  kro_mouse mouse{};
+  for (;;) {
+    int key = 0;
+    if (kro_key_code(&key)) {
+      int next = focus;
+      if (key == KRO_RIGHT || key == KRO_TAB) {
+        next = focus == last ? 0 : focus + 1;
+      } else if (key == KRO_LEFT || key == KRO_SHIFT_TAB) {
+        next = focus == 0 ? last : focus - 1;
+      } else if (key == KRO_ENTER) {
+        return focus;
+      } else if (is_button_letter(key)) {
+        int named = lettered(d, key);
+        if (named >= 0) return named;
+        next = focus == last ? 0 : focus + 1;
+      } else {
+        beep();
+      }
+      if (next != focus) {
+        refocus(d, focus, next, true);
+        focus = next;
+      }
+    }
+    if (kromouse != 1) continue;
+    int pointer_row = 0, pointer_col = 0, left = 0, right = 0;
+    kro_mouse_cell(&mouse, &pointer_row, &pointer_col, &left, &right);
+    if (pointer_row < d->bottom - 4 || pointer_row > d->bottom - 2) continue;
+    for (int i = 0; i < d->count; ++i) {
+      if (pointer_col < d->buttons[i].left || pointer_col > d->buttons[i].right) continue;
+      if (i != focus) {
+        refocus(d, focus, i, false);
+        focus = i;
+      }
+      if (left) return focus;
+    }
+  }
+}
+
 }  // namespace
 
 int dlg_answ(int type, int row, int col, int bord, int forg, int back, int bforg, int bback,
@@ -120,7 +187,6 @@ int dlg_answ(int type, int row, int col, int bord, int forg, int back, int bforg
   dialog d{row, col, row + height - 1, col + width - 1, forg, back, bforg, bback, bord, {}, 0};
   place_buttons(&d, type);
   int step = std::max(dlg_mult, 1);
-  int b = bord ? 1 : 0;
 
   // Allocated before the cursor and the pointer are hidden, so that a refusal changes nothing.
   auto* save = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(width) * height * 2));
@@ -131,69 +197,8 @@ int dlg_answ(int type, int row, int col, int bord, int forg, int back, int bforg
   curtype(1, 0, 0);
   if (kromouse == 1) m_curoff();
   savwindo(d.top, d.left, d.bottom, d.right, save);
-
-  grow(&d, step);
-  chborder(d.top, d.left, d.bottom, d.right, forg, back, bord);
-  scroll(0, forg, back, d.top + 1, d.left + 1, d.bottom - 1, d.right - 1, 0);
-  zet_light_init();
-  if (zet_light[0]) gen_shadow(d.top, d.left, height, width, shadow);
-  for (int i = 0; i < count; ++i) {
-    if (!lines[i]) continue;
-    curlocat(d.top + b + i, d.left + b);
-    colrprtn(lines[i], forg, back, TEXT_WIDTH);
-  }
-  for (int i = 0; i < d.count; ++i) {
-    const button& button = d.buttons[i];
-    paint(d.bottom - 4, button.left, d.bottom - 2, button.right, bforg, bback);
-    curlocat(d.bottom - 3, button.label_col);
-    colrprts(button.label, bforg, bback);
-    frame_button(&d, i, i == 0);
-  }
-  if (kromouse == 1) {
-    pointer_to_button(&d, 0);
-    m_curon();
-  }
-
-  int focus = 0, last = type == 2 ? 2 : 1;
-  kro_mouse mouse{};
-  for (bool done = false; !done;) {
-    int key = 0;
-    if (kro_key_code(&key)) {
-      int next = focus;
-      if (key == -77 || key == 9) {
-        next = focus == last ? 0 : focus + 1;
-      } else if (key == -75 || key == -15) {
-        next = focus == 0 ? last : focus - 1;
-      } else if (key == 13) {
-        break;
-      } else if (is_button_letter(key)) {
-        next = focus == last ? 0 : focus + 1;
-        int named = lettered(&d, key);
-        if (named >= 0) {
-          focus = named;
-          break;
-        }
-      } else {
-        beep();
-      }
-      if (next != focus) {
-        refocus(&d, focus, next, true);
-        focus = next;
-      }
-    }
-    if (kromouse != 1) continue;
-    int pointer_row = 0, pointer_col = 0, left = 0, right = 0;
-    kro_mouse_cell(&mouse, &pointer_row, &pointer_col, &left, &right);
-    if (pointer_row < d.bottom - 4 || pointer_row > d.bottom - 2) continue;
-    for (int i = 0; i < d.count; ++i) {
-      if (pointer_col < d.buttons[i].left || pointer_col > d.buttons[i].right) continue;
-      if (i != focus) {
-        refocus(&d, focus, i, false);
-        focus = i;
-      }
-      done = left;
-    }
-  }
+  draw(&d, lines, count, step, shadow);
+  int focus = choose(&d, type);
 
   if (kromouse == 1) m_curoff();
   clr_shadow2(shadow);

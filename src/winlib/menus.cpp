@@ -13,13 +13,13 @@ int smenu(int row, int col, const char* const items[], int count, int forg, int 
     if (kro_key_code(&key)) {
       if (key == 0) continue;
       int next = current;
-      if (key == -72) {
+      if (key == KRO_UP) {
         next = current == 0 ? count - 1 : current - 1;
-      } else if (key == -80 || key == ' ') {
+      } else if (key == KRO_DOWN || key == ' ') {
         next = current == count - 1 ? 0 : current + 1;
-      } else if (key == 27) {
+      } else if (key == KRO_ESC) {
         return kro_menu_close(&m, -1);
-      } else if (key == 13) {
+      } else if (key == KRO_ENTER) {
         return kro_menu_close(&m, current);
       } else {
         int hot = kro_menu_hot(&m, key);

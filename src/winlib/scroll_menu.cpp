@@ -66,27 +66,27 @@ int scrlmenu(int row, int col, const char* const items[], int count, int visible
   for (;;) {
     int key = 0;
     if (kro_key_code(&key)) {
-      if (key == -72) {
+      if (key == KRO_UP) {
         if (p.offset > 0) move_to(&m, &p, p.offset - 1, true);
         else if (scrolls && p.index != 0) scroll_one(&m, &p, -1, true);
         else move_to(&m, &p, visible - 1, true);
-      } else if (key == -80 || key == ' ') {
+      } else if (key == KRO_DOWN || key == ' ') {
         if (p.offset < visible - 1) move_to(&m, &p, p.offset + 1, true);
         else if (scrolls && p.index != count - 1) scroll_one(&m, &p, 1, true);
         else move_to(&m, &p, 0, true);
-      } else if (key == -73 && scrolls) {
+      } else if (key == KRO_PGUP && scrolls) {
         if (p.index >= 2 * visible) show_page(&m, &p, p.top - visible, p.offset);
         else if (p.index > 0) show_page(&m, &p, 0, 0);
-      } else if (key == -81 && scrolls) {
+      } else if (key == KRO_PGDN && scrolls) {
         if (p.index + visible <= count - visible) show_page(&m, &p, p.top + visible, p.offset);
         else if (p.index < count - 1) show_page(&m, &p, count - visible, visible - 1);
-      } else if (key == -71) {
+      } else if (key == KRO_HOME) {
         show_page(&m, &p, 0, 0);
-      } else if (key == -79) {
+      } else if (key == KRO_END) {
         show_page(&m, &p, count - visible, visible - 1);
-      } else if (key == 27) {
+      } else if (key == KRO_ESC) {
         return kro_menu_close(&m, -1);
-      } else if (key == 13) {
+      } else if (key == KRO_ENTER) {
         return kro_menu_close(&m, p.index);
       } else if (key != 0) {
         int hot = kro_menu_hot(&m, key);

@@ -101,6 +101,11 @@ int kro_menu_hot(const kro_menu* m, int key);
 
 // ---- Keys (menus and the answer dialog) ----
 
+// Key codes the menus and the dialog act on.
+constexpr int KRO_TAB = 9, KRO_ENTER = 13, KRO_ESC = 27, KRO_SHIFT_TAB = -15, KRO_HOME = -71,
+              KRO_UP = -72, KRO_PGUP = -73, KRO_LEFT = -75, KRO_RIGHT = -77, KRO_END = -79,
+              KRO_DOWN = -80, KRO_PGDN = -81;
+
 // The next key as a key code (extended keys negative) in `code`; false when none is waiting.
 inline bool kro_key_code(int* code) {
   int key = 0;

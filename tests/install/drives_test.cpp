@@ -60,6 +60,11 @@ TEST_F(Drives, AnyLetterPassesTheTargetPrompt) {
   in_process(paced("5{Enter}k"));
   EXPECT_EQ(get_target(), '*');
   EXPECT_EQ(times_shown(INVALID), 1);
+  // The floppy drive as the target: its checks run against A:.
+  in_process(paced("{Enter}a{Enter}"));
+  EXPECT_EQ(ask_drive(), 0);
+  EXPECT_STREQ(target, "A");
+  EXPECT_EQ(targetsize, disk_free('A'));
 }
 
 TEST_F(Drives, TheSourceStartsWithTheLetterChosenLastAndTheTargetWithC) {

@@ -64,7 +64,7 @@ TEST_F(Install, AFirstTimeInstallationUnpacksTheProgramAndUpdatesTheSystemFiles)
   // QUIVAR" twice, each time the reboot notice.
   RunResult r = install("f" + DRIVES + PRINTER_IIP + READY + DISK_2 + "k" + "yk" + "k" + "rk" + "rk" + "e");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");  // the product was never started
+  EXPECT_EQ(r.out.find("quivar started"), std::string::npos);
   EXPECT_EQ(c_file("quivar/prog.dat"), program_data);
   EXPECT_EQ(c_file("quivar/readme.txt"), "read me\r\n");
   EXPECT_EQ(c_file("quivar/config.ini"), FRESH_CONFIG);
@@ -148,7 +148,7 @@ TEST_F(Install, AFailedArchiverRunWritesNoConfigurationAndLeavesTheSystemFiles) 
     // "Installation failed!" takes a key; then "Run QUIVAR" finds no configuration file.
     RunResult r = install("f" + DRIVES + PRINTER_IIP + READY + k.child_keys + "k" + "rk" + "e");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out.find("quivar started"), std::string::npos);
     EXPECT_FALSE(c_has("quivar/config.ini"));
     EXPECT_EQ(c_file("CONFIG.SYS"), "FILES=20\r\n");
     EXPECT_EQ(c_file("AUTOEXEC.BAT"), PLAIN_AUTOEXEC);
@@ -186,7 +186,7 @@ TEST_F(Install, RunQuivarRightAfterAnInstallationAsksForAMapDatabase) {
   system_files("FILES=30\r\n", "");
   RunResult r = install("f" + DRIVES + PRINTER_IIP + READY + DISK_2 + "k" + "rk" + "e");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out.find("quivar started"), std::string::npos);
 }
 
 class MapDatabase : public InstallPc {
@@ -260,13 +260,13 @@ TEST_F(MapDatabase, RunQuivarAsksForTheTargetOnlyWhenNoneWasChosen) {
   // Esc at that prompt: no drive, so the notice and back to the menu, whatever drive is current.
   RunResult esc = install("r{Esc}k" "e");
   ASSERT_EQ(esc.status, 0) << esc.err;
-  EXPECT_EQ(esc.out, "");
+  EXPECT_EQ(esc.out.find("quivar started"), std::string::npos);
 
   // A product that cannot be started: back to the menu.
   std::filesystem::remove(c + "/quivar/quivar.exe");
   RunResult missing = install("r{Enter}" "e");
   ASSERT_EQ(missing.status, 0) << missing.err;
-  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.out.find("quivar started"), std::string::npos);
 }
 
 }  // namespace

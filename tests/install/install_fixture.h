@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <strings.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,11 +83,28 @@ class InstallPc : public ::testing::Test {
     return testsupport::run_program(testsupport::built_program("install"), args, options(paced(keys), inserted, c));
   }
 
-  std::string c_file(const std::string& name) const {
-    std::string path = c + "/" + name;
-    return testsupport::file_exists(path) ? read_file(path) : "";
+  // A file or directory of C: by its DOS name, found whatever the case of the host's name: its
+  // host path, or "" when there is none.
+  std::string c_path(const std::string& name) const {
+    std::filesystem::path at = c;
+    for (const auto& part : std::filesystem::path(name)) {
+      bool found = false;
+      if (std::filesystem::is_directory(at))
+        for (const auto& e : std::filesystem::directory_iterator(at))
+          if (strcasecmp(e.path().filename().c_str(), part.c_str()) == 0) {
+            at = e.path();
+            found = true;
+            break;
+          }
+      if (!found) return "";
+    }
+    return at;
   }
-  bool c_has(const std::string& name) const { return std::filesystem::exists(c + "/" + name); }
+  std::string c_file(const std::string& name) const {
+    std::string path = c_path(name);
+    return path.empty() || std::filesystem::is_directory(path) ? "" : read_file(path);
+  }
+  bool c_has(const std::string& name) const { return !c_path(name).empty(); }
   void put(const std::string& host_path, const std::string& bytes) const {
     std::filesystem::create_directories(std::filesystem::path(host_path).parent_path());
     write_file(host_path, bytes);

@@ -78,6 +78,7 @@ void chr_exit() {
   static size_t last_key = std::string::npos;
   size_t key = pc::shared_state().key_script_pos;
   const std::string& script = install_test::paced_script();
+  if (key > script.size()) return;  // another test's script
   for (const char* command : {"{wait", "{insert", "{eject", "{next"})
     while (script.compare(key, std::strlen(command), command) == 0) key = script.find('}', key) + 1;
   auto& screens = install_test::key_screens();

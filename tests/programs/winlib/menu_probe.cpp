@@ -3,7 +3,7 @@
 // screen of each animation step is appended to the file QVR_PROBE_STEPS. Prints the result, the
 // cursor and the pointer's counter; the screen stays in the PC's video memory, which the test
 // shares. Cases: main, main2 (twice), nested, shared, messages, layout BORD BOTTOM TITLE,
-// printers, rows ROWS COUNT, dialog TYPE BORD MULT LINE...
+// printers, rows ROWS COUNT, dialog TYPE BORD MULT LINE...; "shadow" before a case casts shadows.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +76,11 @@ void kro_pace_step(unsigned) {
 }
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "shadow") == 0) {
+    set_shadow(1, 8, 0, 0);
+    ++argv;
+    --argc;
+  }
   if (argc < 2) return 2;
   std::string c = argv[1];
   if (const char* mouse = std::getenv("QVR_PROBE_MOUSE")) {
