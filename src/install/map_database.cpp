@@ -42,12 +42,13 @@ bool take_line(const std::string& text, size_t* pos, char* line, size_t size) {
   return true;
 }
 
-// One prompt for data disk 1; 0 when the identification file is read after it.
-int insert_data_disk(std::string* id, const char* path, int back) {
+// One prompt for data disk 1, the second one in the error colours: 0 when the identification
+// file is read after it, -1 when it is still missing, 1 when the user gave up.
+int insert_data_disk(std::string* id, const char* path, bool second) {
   clearkb();
   beep();
-  msg_open(5, 10, 3, 45, back);
-  if (back == 4) {
+  msg_open(5, 10, 3, 45, second ? 4 : 2);
+  if (second) {
     msg_line(0, " Disk not correct.            ");
     msg_line(1, " Please insert Data Disk 1    ");
   } else {
@@ -149,9 +150,9 @@ int get_id() {
   std::snprintf(path, sizeof path, "%s:\\quivar.id", source);
   std::string id;
   if (txtread(path, id) != 0) {
-    int rc = insert_data_disk(&id, path, 2);
+    int rc = insert_data_disk(&id, path, false);
     if (rc > 0) return 1;
-    if (rc < 0 && insert_data_disk(&id, path, 4) != 0) return 1;
+    if (rc < 0 && insert_data_disk(&id, path, true) != 0) return 1;
   }
   size_t pos = 0;
   char line[15];

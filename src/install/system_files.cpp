@@ -55,9 +55,9 @@ int files_value(const std::string& line) {
   return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-// Replaces `path` by `text`: written in full as `fresh`, the old file copied to `backup`, then
-// `fresh` renamed onto `path` in one step. 0, or the error of the step that failed, with `path`
-// as it was and `fresh` gone.
+// Replaces `path` by `text`: written in full as `fresh`, the old file copied to `backup` (named
+// in capitals, as the notices name it to the user), then `fresh` renamed onto `path` in one step.
+// 0, or the error of the step that failed, with `path` as it was and `fresh` gone.
 int replace_system_file(const char* path, const char* fresh, const char* backup, const std::string& text) {
   int rc = txtwrite(fresh, text);
   if (rc == 0) rc = copyfil(path, backup, 1);
@@ -129,7 +129,7 @@ int ck_config_sys() {
   if (txtread("c:\\config.sys", old_text) != 0) return 1;
   bool changed = false;
   std::string new_text = config_sys_text(old_text, &changed);
-  if (!changed || replace_system_file("c:\\config.sys", "c:\\config.new", "c:\\config.map", new_text) != 0)
+  if (!changed || replace_system_file("c:\\config.sys", "c:\\config.new", "c:\\CONFIG.MAP", new_text) != 0)
     return 0;
   config_sys_updated = 1;
   static const char* const lines[] = {
@@ -159,7 +159,7 @@ int upt_autoexec_bat() {
                                          "QUIVAR can be executed from", "anywhere on your PC?"};
   if (ask_answer(2, question, 4) != 0 || txtread("c:\\autoexec.bat", old_text) != 0) return 1;
   const char t = target[0];
-  if (replace_system_file("c:\\autoexec.bat", "c:\\autoexec.qvr", "c:\\autoexec.map", autoexec_text(old_text, t)) != 0)
+  if (replace_system_file("c:\\autoexec.bat", "c:\\autoexec.qvr", "c:\\AUTOEXEC.MAP", autoexec_text(old_text, t)) != 0)
     return 1;
   char path[40], batch[40];
   std::snprintf(path, sizeof path, "%c:\\quivar\\bat", t);

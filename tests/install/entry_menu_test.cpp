@@ -46,18 +46,28 @@ TEST_F(EntryMenu, TitleScreenUnderTheMenuAndTheClearedScreenAtTheEnd) {
   EXPECT_EQ(install_entry(1, argv), 0);
   ASSERT_EQ(key_screens().size(), 1u);
   const Screen& title = key_screens()[0];
-  // The pattern over rows 0 to 21 in 9 on 1, but for the twinkled words (white, then yellow).
-  int yellow = 0;
-  for (int row = 0; row < 22; ++row)
-    for (int col = 0; col < 80; ++col) {
-      if (row >= 9 && row <= 16 && col >= 24) continue;  // the menu and its shadow
-      ASSERT_EQ(at(title, row, col, 0), static_cast<uint8_t>("Quivar"[(row * 80 + col) % 6])) << row << "," << col;
-      uint8_t attr = at(title, row, col, 1);
-      ASSERT_TRUE(attr == 0x19 || attr == 0x1E) << row << "," << col;
+  // The pattern over rows 0 to 21 in 9 on 1, but for up to seven twinkled words in 14 on 1, each
+  // a whole word of the pattern within one row.
+  auto covered = [](int n) { return n / 80 >= 9 && n / 80 <= 16 && n % 80 >= 24; };  // menu, shadow
+  int twinkled = 0;
+  for (int word = 0; word < 293; ++word) {
+    int yellow = 0, shown = 0;
+    for (int n = 6 * word; n < 6 * word + 6; ++n) {
+      if (covered(n)) continue;
+      ++shown;
+      ASSERT_EQ(at(title, n / 80, n % 80, 0), static_cast<uint8_t>("Quivar"[n % 6])) << n;
+      uint8_t attr = at(title, n / 80, n % 80, 1);
+      ASSERT_TRUE(attr == 0x19 || attr == 0x1E) << n;
       yellow += attr == 0x1E;
     }
-  EXPECT_EQ(yellow % 6, 0);
-  EXPECT_LE(yellow, 7 * 6);
+    if (yellow == 0) continue;
+    EXPECT_EQ(yellow, shown) << "word " << word;
+    EXPECT_EQ(6 * word / 80, (6 * word + 5) / 80) << "word " << word;
+    ++twinkled;
+  }
+  EXPECT_LE(twinkled, 7);
+  EXPECT_EQ(text_of(title, 21, 78, 2), "Qu");  // the corner pair ends row 21 and the pattern
+  EXPECT_EQ(at(title, 21, 79, 1), 0x19);
   // The Esc line's window over rows 22 to 24, all 80 columns, 14 on 9 (9 masked to 1).
   EXPECT_EQ(at(title, 22, 0, 0), 0xC9);
   EXPECT_EQ(at(title, 24, 79, 0), 0xBC);

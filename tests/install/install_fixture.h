@@ -38,12 +38,12 @@ inline std::string noise(size_t n, uint32_t seed = 1) {
 
 // A key script with a short pause before every key and command. A script key is typed when the
 // program finds the keyboard buffer empty; a pause keeps it from being typed into a buffer that
-// is emptied twice in a row, and lets chr_exit see every key wait.
+// is emptied twice in a row, and gives every key wait a test that finds no key.
 inline std::string paced(const std::string& keys) {
   std::string script;
   for (size_t i = 0; i < keys.size();) {
     size_t n = keys[i] == '{' ? keys.find('}', i) + 1 - i : 1;
-    script += "{wait 20}" + keys.substr(i, n);
+    script += "{wait 50}" + keys.substr(i, n);
     i += n;
   }
   return script;

@@ -1,5 +1,5 @@
-// The test binary's chr_exit: it records the screen at every key wait, so that the tests can
-// check the message windows the installer showed.
+// The screen at every key wait, recorded so that the tests can check the message windows the
+// installer showed.
 #include "install/message_screens.h"
 
 #include <cstring>
@@ -72,17 +72,26 @@ std::string screen_text(const testsupport::Screen& s) {
 
 }  // namespace install_test
 
-// One screen per key wait: a wait is told from the last one by the key it waits for, the pause
-// before that key counted with it.
-void chr_exit() {
+// One screen per key wait: the linker sends the library's every test for a key (the PC's
+// pc::bios_key_ready, mangled _ZN2pc14bios_key_readyERt) here. A wait is told from the last one
+// by the key it waits for, the pause before that key counted with it; the screen kept is the
+// last one before the key came.
+extern "C" bool __real__ZN2pc14bios_key_readyERt(uint16_t& key);
+
+extern "C" bool __wrap__ZN2pc14bios_key_readyERt(uint16_t& code) {
+  bool ready = __real__ZN2pc14bios_key_readyERt(code);
   static size_t last_key = std::string::npos;
   size_t key = pc::shared_state().key_script_pos;
   const std::string& script = install_test::paced_script();
-  if (key > script.size()) return;  // another test's script
-  for (const char* command : {"{wait", "{insert", "{eject", "{next"})
-    while (script.compare(key, std::strlen(command), command) == 0) key = script.find('}', key) + 1;
+  if (ready || key >= script.size()) return ready;  // a key, the script read, or another test's
+  for (bool command = true; command;) {
+    command = false;
+    for (const char* name : {"{wait", "{insert", "{eject", "{next"})
+      if (script.compare(key, std::strlen(name), name) == 0) key = script.find('}', key) + 1, command = true;
+  }
   auto& screens = install_test::key_screens();
   if (screens.empty() || key != last_key) screens.emplace_back();
   screens.back() = testsupport::screen();
   last_key = key;
+  return ready;
 }

@@ -1,5 +1,5 @@
-// The screens seen while the installer waited for keys in this process (recorded by the test
-// binary's chr_exit), and the installer's message windows looked for in them.
+// The screens seen while the installer waited for keys in this process, and the installer's
+// message windows looked for in them.
 #pragma once
 #include <cstdint>
 #include <string>

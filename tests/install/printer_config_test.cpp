@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-#include "install/install.h"
-#include "pc/dos_fixture.h"
-#include "pc/keyboard.h"
+#include "install/install_fixture.h"
 
 namespace {
+
+using namespace install_test;
 
 // The configuration values as one line, for comparing whole states.
 std::string state() {
@@ -73,25 +74,33 @@ TEST(ConfigFile, ReadingFollowsTheFormattedInputRules) {
   }
 }
 
-class PrinterChoice : public DosFixture {
+class PrinterChoice : public InstallPc {
  protected:
   void SetUp() override {
-    DosFixture::SetUp();
+    in_process("");
     std::strcpy(source, "A");
     std::strcpy(target, "C");
     printer = PRINTER{};
-    ASSERT_EQ(makdir("C:\\QUIVAR"), 0);
-  }
-  static void keys(const std::string& script) {
-    std::string error;
-    ASSERT_TRUE(pc::use_key_script(script, error)) << error;
+    std::filesystem::create_directories(c + "/QUIVAR");
   }
 };
 
 TEST_F(PrinterChoice, TheChosenPositionReachesLine4) {
-  keys("{Down}{Down}{Down}{Enter}y");
+  use_keys(paced("{Down}{Down}{Down}{Enter}y"));
   EXPECT_EQ(printer_setup(), 0);
   EXPECT_EQ(printer.number, 4);
+  // The menu lists the eight printers under its title; the question at (10, 10) names the choice.
+  ASSERT_FALSE(key_screens().empty());
+  std::string menu = screen_text(key_screens().front());
+  for (const char* name : {"Select Your Printer ", "Generic Dot Matrix ", "Dot Matrix Letter Quality",
+                           "HP LaserJet Series", "HP LaserJet IIP", "HP LaserJet III", "HP DeskJet,Plus",
+                           "HP PaintJet", "HP ThinkJet"})
+    EXPECT_NE(menu.find(name), std::string::npos) << name << "\n" << menu;
+  const testsupport::Screen& question = key_screens().back();
+  EXPECT_EQ(text_of(question, 11, 11, 19), "   Your printer is:");
+  EXPECT_EQ(text_of(question, 12, 11, 18), "   HP LaserJet IIP");
+  EXPECT_EQ(text_of(question, 13, 11, 27), " Are you ready to continue?");
+
   EXPECT_STREQ(printer_name[3], "HP LaserJet IIP");
   EXPECT_STREQ(printer_name[0], "Generic Dot Matrix ");
   for (int i = 0; i < 8; ++i) {
@@ -101,30 +110,36 @@ TEST_F(PrinterChoice, TheChosenPositionReachesLine4) {
     EXPECT_EQ(driver.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << driver;
   }
   EXPECT_EQ(first_config(), 0);
-  EXPECT_EQ(testsupport::read_file(c + "/QUIVAR/config.ini"),
+  EXPECT_EQ(read_file(c + "/QUIVAR/config.ini"),
             "   \r\n01 02 03 05 04 00 02 03 08 09 07 01 \r\n10 01 2.000000 \r\nLPT1 04 01 01 02 00 01 \r\n");
   std::strcpy(map_fname, "before");
   EXPECT_EQ(load_config(), 0);
   EXPECT_STREQ(map_fname, "   ");
   std::strcpy(map_name, "USA.qvr");
   EXPECT_EQ(save_config(), 0);
-  EXPECT_EQ(testsupport::read_file(c + "/QUIVAR/config.ini"),
+  EXPECT_EQ(read_file(c + "/QUIVAR/config.ini"),
             "USA.qvr         \r\n01 02 03 05 04 00 02 03 08 09 07 01\r\n10 01 2.000000 \r\nLPT1 04 01 01 02 00 01\r\n");
   EXPECT_EQ(load_config(), 0);
   EXPECT_STREQ(map_fname, "USA.qvr    ");
-  ASSERT_EQ(pc::dos_delete("C:\\QUIVAR\\CONFIG.INI"), 0);
+  std::filesystem::remove(c + "/QUIVAR/config.ini");
   EXPECT_EQ(load_config(), 1);
   EXPECT_STREQ(map_fname, "USA.qvr    ");  // as the last read left it
 }
 
 TEST_F(PrinterChoice, EscNoOrNoSourceDiskTouchesNothing) {
-  for (const char* script : {"{Esc}", "{Enter}n", "{Enter}{eject A}y{Esc}"}) {
-    keys(script);
-    EXPECT_EQ(printer_setup(), 1) << script;
-    EXPECT_EQ(pc::shared_state().key_script_pos, std::strlen(script));  // every key was asked for
+  const Message not_ready = {"not ready", 5, 10, 2, 24, 4, {{0, "Drive A is not ready!"}, {1, "Hit any key to continue"}}};
+  struct Case {
+    const char* keys;
+    int not_ready;
+  } cases[] = {{"{Esc}", 0}, {"{Enter}n", 0}, {"{eject A}{Enter}y{Esc}", 1}};
+  for (const Case& t : cases) {
+    use_keys(paced(t.keys));
+    EXPECT_EQ(printer_setup(), 1) << t.keys;
+    EXPECT_EQ(pc::shared_state().key_script_pos, paced(t.keys).size()) << t.keys;  // every key asked for
+    EXPECT_EQ(times_shown(not_ready), t.not_ready) << t.keys;
     EXPECT_EQ(printer.number, 0);
   }
-  EXPECT_FALSE(filexist("C:\\QUIVAR\\CONFIG.INI"));
+  EXPECT_FALSE(c_has("QUIVAR/config.ini"));
 }
 
 }  // namespace

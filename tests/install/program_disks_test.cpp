@@ -92,4 +92,17 @@ TEST_F(ProgramDisks, NoticesAndResults) {
   }
 }
 
+TEST_F(ProgramDisks, TheArchiverRunsOnTheTargetDriveAndLeavesTheScreenAsItWas) {
+  in_process(paced("{insert A 2}k"));
+  testsupport::fill_pattern();
+  const testsupport::Screen before = testsupport::screen();
+  EXPECT_EQ(sys_command("C:"), 0);
+  const char* const argv[] = {"A:\\qvrload.exe", "x", "A:\\quivar", "-s", nullptr};
+  EXPECT_EQ(sys_spawn(argv[0], argv), 0);  // its prompt for disk 2 drawn over the screen
+  EXPECT_EQ(testsupport::screen(), before);
+  EXPECT_EQ(c_file("quivar/prog.dat"), program_data);
+  const char* const missing[] = {"A:\\none.exe", nullptr};
+  EXPECT_EQ(sys_spawn(missing[0], missing), -1);
+}
+
 }  // namespace

@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "install/install.h"
+#include "install/install_fixture.h"
 #include "pc/break_key.h"
-#include "pc/dos_fixture.h"
-#include "pc/keyboard.h"
+#include "pc/dos.h"
 
 namespace {
+
+using namespace install_test;
 
 TEST(ConfigSysRule, OnlyFilesStatementsBelow30BecomeFiles30) {
   const std::string pad78 = "FILES=20" + std::string(70, ' ');  // 78 characters and the line end: one chunk
@@ -79,7 +80,30 @@ TEST(AutoexecRule, TheEntryIsFoundInAnyCase) {
   for (const Case& t : cases) EXPECT_EQ(autoexec_has_path(t.text), t.found) << t.text;
 }
 
-class SystemFiles : public DosFixture {
+const Message REBOOT = {"reboot notice", 5, 10, 14, 45, 2,
+                        {{0, " Because the Install program has had to   "},
+                         {1, " make changes to your CONFIG.SYS file, you"},
+                         {2, " must 'reboot' your computer before running"},
+                         {3, " QUIVAR.  You should complete the "},
+                         {4, " installation of the QUIVAR Program Disk"},
+                         {5, " AND the QUIVAR Data Disks prior to   "},
+                         {6, " 'rebooting'.  To 'reboot' your computer,  "},
+                         {7, " hold down both the CTRL and ALT keys and  "},
+                         {8, " press the DELETE key, or simply turn your"},
+                         {9, " computer off and then on again.          "},
+                         {10, " Your old CONFIG.SYS can be found on your    "},
+                         {11, " root directory named CONFIG.MAP.        "},
+                         {13, " Press any key to continue.       "}}};
+const Message PATH_CHANGED = {"path changed", 5, 10, 9, 45, 2,
+                              {{0, " Your AUTOEXEC.BAT has been changed to "},
+                               {1, " include the QUIVAR directory in the PATH   "},
+                               {2, " command.  This will allow you to execute   "},
+                               {3, " QUIVAR from anywhere on your PC.           "},
+                               {5, " Your old AUTOEXEC.BAT can be found on your  "},
+                               {6, " root directory named AUTOEXEC.MAP.       "},
+                               {8, " Press any key to continue.            "}}};
+
+class StartupFiles : public InstallPc {
  protected:
   const std::string config_sys = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=20\r\nBUFFERS=20\r\n";
   const std::string autoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
@@ -87,21 +111,13 @@ class SystemFiles : public DosFixture {
   const std::string new_autoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\nPATH=C:\\QUIVAR\\BAT;%PATH%\r\n";
 
   void SetUp() override {
-    DosFixture::SetUp();
-    config_sys_updated = 0;
+    in_process("");
     std::strcpy(target, "C");
-    testsupport::write_file(c + "/CONFIG.SYS", config_sys);
-    testsupport::write_file(c + "/AUTOEXEC.BAT", autoexec);
-    ASSERT_EQ(makdir("C:\\QUIVAR"), 0);
+    write_file(c + "/CONFIG.SYS", config_sys);
+    write_file(c + "/AUTOEXEC.BAT", autoexec);
+    std::filesystem::create_directories(c + "/QUIVAR");
   }
-  static void keys(const std::string& script) {
-    std::string error;
-    ASSERT_TRUE(pc::use_key_script(script, error)) << error;
-  }
-  static uint32_t keys_read() { return pc::shared_state().key_script_pos; }
-  std::string on_c(const char* name) const {
-    return testsupport::file_exists(c + "/" + name) ? testsupport::read_file(c + "/" + name) : "(none)";
-  }
+  std::string on_c(const char* name) const { return c_has(name) ? c_file(name) : "(none)"; }
   // The names in C:\, hidden ones too.
   static std::string root() {
     std::string names;
@@ -111,69 +127,74 @@ class SystemFiles : public DosFixture {
   }
 };
 
-TEST_F(SystemFiles, ConfigSysIsRaisedWithItsBackupAndTheNotice) {
-  keys(" ");
+TEST_F(StartupFiles, ConfigSysIsRaisedWithItsBackupAndTheNotice) {
+  use_keys(paced(" "));
   EXPECT_EQ(ck_config_sys(), 0);
-  EXPECT_EQ(keys_read(), 1u);  // the notice waited for its key
+  EXPECT_EQ(times_shown(REBOOT), 1);
   EXPECT_EQ(config_sys_updated, 1);
   EXPECT_EQ(on_c("CONFIG.SYS"), new_config_sys);
-  EXPECT_EQ(on_c("config.map"), config_sys);
-  EXPECT_EQ(root(), " AUTOEXEC.BAT config.map CONFIG.SYS QUIVAR");
+  EXPECT_EQ(on_c("CONFIG.MAP"), config_sys);
+  EXPECT_EQ(root(), " AUTOEXEC.BAT CONFIG.MAP CONFIG.SYS QUIVAR");
 
-  keys(" ");
+  use_keys(paced(" "));
   config_sys_updated = 0;
   EXPECT_EQ(ck_config_sys(), 0);  // now FILES=30: nothing changes, nothing is shown
-  EXPECT_EQ(keys_read(), 0u);
+  EXPECT_TRUE(key_screens().empty());
   EXPECT_EQ(config_sys_updated, 0);
-  EXPECT_EQ(on_c("config.map"), config_sys);
+  EXPECT_EQ(on_c("CONFIG.MAP"), config_sys);
 
-  ASSERT_EQ(pc::dos_delete("C:\\CONFIG.SYS"), 0);
+  std::filesystem::remove(c + "/CONFIG.SYS");
   EXPECT_EQ(ck_config_sys(), 1);
 }
 
-TEST_F(SystemFiles, AFailedReplacementChangesNothingAndClaimsNothing) {
+TEST_F(StartupFiles, AFailedReplacementChangesNothingAndClaimsNothing) {
   ASSERT_EQ(pc::dos_set_attributes("C:\\CONFIG.SYS", pc::ATTR_READ_ONLY), 0);
-  keys(" ");
+  use_keys(paced(" "));
   EXPECT_EQ(ck_config_sys(), 0);
-  EXPECT_EQ(keys_read(), 0u);
+  EXPECT_TRUE(key_screens().empty());
   EXPECT_EQ(config_sys_updated, 0);
   EXPECT_EQ(on_c("CONFIG.SYS"), config_sys);
 
   ASSERT_EQ(pc::dos_set_attributes("C:\\AUTOEXEC.BAT", pc::ATTR_READ_ONLY), 0);
-  keys("y ");
+  use_keys(paced("y "));
   EXPECT_EQ(upt_autoexec_bat(), 1);
-  EXPECT_EQ(keys_read(), 1u);  // the question only
+  EXPECT_EQ(key_screens().size(), 1u);  // the question only
+  EXPECT_EQ(times_shown(PATH_CHANGED), 0);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), autoexec);
   EXPECT_FALSE(filexist("C:\\QUIVAR\\BAT\\QUIVAR.BAT"));
-  EXPECT_EQ(root().find("NEW"), std::string::npos);
-  EXPECT_EQ(root().find("QVR"), std::string::npos);
-  EXPECT_EQ(root().find("TMP"), std::string::npos);
+  EXPECT_EQ(root(), " AUTOEXEC.BAT AUTOEXEC.MAP CONFIG.MAP CONFIG.SYS QUIVAR");  // no new or temporary file
 }
 
-TEST_F(SystemFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
-  keys("n");
+TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
+  use_keys(paced("n"));
   EXPECT_EQ(upt_autoexec_bat(), 1);  // declined: nothing written
+  ASSERT_EQ(key_screens().size(), 1u);
+  // The YES/NO/CANCEL box at (10, 10): its lines from row 11, column 11.
+  const char* question[] = {"Would you like to change your", "AUTOEXEC.BAT file so that ", "QUIVAR can be executed from",
+                            "anywhere on your PC?"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(text_of(key_screens()[0], 11 + i, 11, static_cast<int>(std::strlen(question[i]))), question[i]);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), autoexec);
   EXPECT_EQ(root(), " AUTOEXEC.BAT CONFIG.SYS QUIVAR");
 
-  keys("y ");
+  use_keys(paced("y "));
   EXPECT_EQ(upt_autoexec_bat(), 0);
-  EXPECT_EQ(keys_read(), 2u);
+  EXPECT_EQ(times_shown(PATH_CHANGED), 1);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), new_autoexec);
-  EXPECT_EQ(on_c("autoexec.map"), autoexec);
-  EXPECT_EQ(testsupport::read_file(c + "/QUIVAR/bat/quivar.bat"), "CD C:\\QUIVAR\r\nQUIVAR\r\n");
-  EXPECT_EQ(root(), " AUTOEXEC.BAT autoexec.map CONFIG.SYS QUIVAR");
+  EXPECT_EQ(on_c("AUTOEXEC.MAP"), autoexec);
+  EXPECT_EQ(read_file(c + "/QUIVAR/bat/quivar.bat"), "CD C:\\QUIVAR\r\nQUIVAR\r\n");
+  EXPECT_EQ(root(), " AUTOEXEC.BAT AUTOEXEC.MAP CONFIG.SYS QUIVAR");
 
-  keys("y ");
+  use_keys(paced("y "));
   EXPECT_EQ(upt_autoexec_bat(), 1);  // the entry is there: nothing is asked
-  EXPECT_EQ(keys_read(), 0u);
-  ASSERT_EQ(pc::dos_delete("C:\\AUTOEXEC.BAT"), 0);
+  EXPECT_TRUE(key_screens().empty());
+  std::filesystem::remove(c + "/AUTOEXEC.BAT");
   EXPECT_EQ(upt_autoexec_bat(), 1);
 }
 
 // The update killed just before each of its DOS services in turn: CONFIG.SYS and AUTOEXEC.BAT are
 // there and whole at every point, with the old text or the new.
-TEST_F(SystemFiles, AnUpdateKilledAtAnyPointLeavesBothFilesWhole) {
+TEST_F(StartupFiles, AnUpdateKilledAtAnyPointLeavesBothFilesWhole) {
   int killed_at = 0;
   for (int n = 1; n < 1000; ++n) {
     SCOPED_TRACE(n);
@@ -186,8 +207,7 @@ TEST_F(SystemFiles, AnUpdateKilledAtAnyPointLeavesBothFilesWhole) {
         if (--left == 0) _exit(99);
         pc::raise_break();  // counts the next service too
       });
-      std::string error;
-      pc::use_key_script(" y ", error);
+      use_keys(" y ");
       pc::raise_break();
       ck_config_sys();
       upt_autoexec_bat();
@@ -208,8 +228,8 @@ TEST_F(SystemFiles, AnUpdateKilledAtAnyPointLeavesBothFilesWhole) {
     ASSERT_EQ(WEXITSTATUS(status), 99);
     std::filesystem::remove_all(c);  // the next run starts from the old files alone
     std::filesystem::create_directories(c + "/QUIVAR");
-    testsupport::write_file(c + "/CONFIG.SYS", config_sys);
-    testsupport::write_file(c + "/AUTOEXEC.BAT", autoexec);
+    write_file(c + "/CONFIG.SYS", config_sys);
+    write_file(c + "/AUTOEXEC.BAT", autoexec);
   }
   EXPECT_GT(killed_at, 20);  // the update went through that many services
 }
