@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -125,10 +126,20 @@ class Distribution : public ::testing::Test {
 
   static Cells screen(Tmux& tmux) { return testsupport::parse_cells(tmux.capture(true)); }
 
-  // Waits until the text is on the screen and returns the screen.
+  // The screen once the terminal has taken all that the program wrote: two captures alike.
+  static Cells settled_screen(Tmux& tmux) {
+    std::string last = tmux.capture(true), now;
+    tmux.wait_for([&] {
+      now = tmux.capture(true);
+      return std::exchange(last, now) == now;
+    });
+    return testsupport::parse_cells(now);
+  }
+
+  // Waits until the text is on the screen and returns the screen, settled.
   static Cells screen_with(Tmux& tmux, const std::string& text) {
     EXPECT_TRUE(tmux.wait_for_text(text)) << "no \"" << text << "\" in\n" << tmux.capture();
-    return screen(tmux);
+    return settled_screen(tmux);
   }
 
   // Clicks the text on the screen: the button pressed and held until `done` (the driver gives

@@ -29,7 +29,7 @@ std::string trailing_blanks_cut(std::string s) {
 TEST_F(Distribution, AFirstTimeInstallation) {
   std::string config_sys = c_file("CONFIG.SYS"), autoexec_bat = c_file("AUTOEXEC.BAT");
   auto tmux = start_installer();
-  Cells title = screen(*tmux);
+  Cells title = settled_screen(*tmux);
 
   // The title screen: the pattern over rows 0 to 21, light blue on blue with words twinkled to
   // yellow; the Esc line in its frame, its text yellow on light blue (which the text routines
@@ -145,7 +145,7 @@ TEST_F(Distribution, TheMapDatabaseFromItsTwoDataDisks) {
   std::string config_before = c_file("quivar/config.ini");
   std::vector<std::string> id = text_lines(read_file(dist + "/maps/disk1/quivar.id"));
   auto tmux = start_installer(DATA_DISK_1);
-  Cells title = screen(*tmux);
+  Cells title = settled_screen(*tmux);
   tmux->keys("a");
   screen_with(*tmux, " Enter source drive or ENTER key: ");
   tmux->keys("Enter");
