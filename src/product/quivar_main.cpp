@@ -2,7 +2,6 @@
 // window what "config.ini" records (map database, printer, colours) and the map files in "files";
 // a key ends it.
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
