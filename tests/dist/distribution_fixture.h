@@ -155,6 +155,16 @@ class Distribution : public ::testing::Test {
     return p;
   }
 
+  // The terminal's settings as the shell in the pane noted them before and after the installer.
+  std::string stty(Tmux& tmux, const char* when) const {
+    std::string path = tmp.path() + "/stty." + when, text;
+    EXPECT_TRUE(tmux.wait_for([&] {
+      text = testsupport::file_exists(path) ? read_file(path) : "";
+      return !text.empty() && text.back() == '\n';
+    })) << path;
+    return text;
+  }
+
   // A file of drive C: by its DOS path (found without regard to case), "" when it is missing.
   std::string c_file(const std::string& dos_path) const {
     fs::path at = c;

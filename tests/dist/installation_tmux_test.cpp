@@ -120,8 +120,7 @@ TEST_F(Distribution, AFirstTimeInstallation) {
   EXPECT_TRUE(tmux->wait_for(menu_as_at_start)) << difference_outside(screen(*tmux), title);
   tmux->keys("e");
   ASSERT_TRUE(tmux->wait_for_text("installer ended 0")) << tmux->capture();
-  ASSERT_TRUE(tmux->wait_for([&] { return testsupport::file_exists(tmp.path() + "/stty.after"); }));
-  EXPECT_EQ(read_file(tmp.path() + "/stty.after"), read_file(tmp.path() + "/stty.before"));
+  EXPECT_EQ(stty(*tmux, "after"), stty(*tmux, "before"));
 
   // On the host: the product tree as its source, the archiver, the fresh configuration with
   // the printer, the start-up files changed and kept as backups, the batch file.
@@ -191,8 +190,7 @@ TEST_F(Distribution, RunQuivarStartsTheProductInItsDirectory) {
   EXPECT_EQ(lines.at(0), "shell line before the installer");
   EXPECT_EQ(lines.at(1), "installer ended 0");
   for (size_t row = 2; row < lines.size(); ++row) EXPECT_EQ(lines[row], "") << row;
-  ASSERT_TRUE(tmux->wait_for([&] { return testsupport::file_exists(tmp.path() + "/stty.after"); }));
-  EXPECT_EQ(read_file(tmp.path() + "/stty.after"), read_file(tmp.path() + "/stty.before"));
+  EXPECT_EQ(stty(*tmux, "after"), stty(*tmux, "before"));
 }
 
 }  // namespace

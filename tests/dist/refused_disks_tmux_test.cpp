@@ -49,7 +49,7 @@ TEST_F(RefusedDisks, ADataDiskWhereTheProgramDiskIsAskedFor) {
   EXPECT_EQ(locate(refused, " Please insert Program Disk 1").row, line.row + 1);
   EXPECT_TRUE(colours(refused[line.row][line.col + 1], 15, 2));
   tmux->keys("Escape");
-  EXPECT_TRUE(tmux->wait_for([&] { return locate(screen(*tmux), " Disk not correct.").row < 0; })) << tmux->capture();
+  screen_with(*tmux, "Exit to DOS");  // the menu, drawn once the keyboard buffer was emptied
   tmux->keys("e");
   ASSERT_TRUE(tmux->wait_for_text("installer ended 0")) << tmux->capture();
   EXPECT_FALSE(fs::exists(c + "/quivar"));
@@ -77,7 +77,7 @@ TEST_F(RefusedDisks, ADamagedProgramArchive) {
   Place line = locate(failed, " Installation failed! ");
   EXPECT_TRUE(colours(failed[line.row][line.col + 1], 15, 4));
   tmux->keys("k");
-  EXPECT_TRUE(tmux->wait_for([&] { return locate(screen(*tmux), "Installation failed!").row < 0; })) << tmux->capture();
+  screen_with(*tmux, "Exit to DOS");
   tmux->keys("e");
   ASSERT_TRUE(tmux->wait_for_text("installer ended 0")) << tmux->capture();
   expect_system_files_untouched();
