@@ -54,8 +54,10 @@ int dos_delete(const char* path);
 int dos_rename(const char* from, const char* to);
 // Renames `from` onto `to` in one step, replacing a file of that name (which keeps its spelling):
 // at every moment `to` names either the old file or the whole new one. The data of `from` is
-// flushed to the disk first. DOS_ACCESS_DENIED when `to` is a directory, a device or read-only.
-int dos_replace(const char* from, const char* to);
+// flushed to the disk first. DOS_ACCESS_DENIED when `to` is a directory, a device, or read-only
+// unless read_only_too is set (the read-only file itself is then left unchanged, as is any hard link
+// to it).
+int dos_replace(const char* from, const char* to, bool read_only_too = false);
 
 // Attributes (4300h, 4301h): read-only is the host's write permission; hidden, system and archive
 // persist in the extended attribute user.DOSATTRIB.

@@ -68,7 +68,7 @@ int dos_rename(const char* from, const char* to) {
   return DOS_OK;
 }
 
-int dos_replace(const char* from, const char* to) {
+int dos_replace(const char* from, const char* to, bool read_only_too) {
   poll_break();
   HostPath a, b;
   struct stat sa {}, sb {};
@@ -76,7 +76,8 @@ int dos_replace(const char* from, const char* to) {
   if (!S_ISREG(sa.st_mode) || b.is_device || b.parts.empty()) return DOS_ACCESS_DENIED;
   std::string target = b.host;
   if (b.exists) {
-    if (stat(b.host.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || !(sb.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
+    if (stat(b.host.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || !(read_only_too || (sb.st_mode & S_IWUSR)))
+      return DOS_ACCESS_DENIED;
     if (sb.st_ino == sa.st_ino && sb.st_dev == sa.st_dev) return DOS_OK;
   } else {
     std::string name = last_component(to);
