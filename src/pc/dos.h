@@ -52,6 +52,9 @@ int dos_write(int handle, const void* buffer, uint32_t count, uint32_t& done);
 int dos_seek(int handle, int32_t offset, int from, int32_t& position);
 int dos_delete(const char* path);
 int dos_rename(const char* from, const char* to);
+// Renames a file over another in one step, as the host's rename does: an existing file at `to`
+// (never a directory) is replaced, and the name keeps the spelling it has on the disk.
+int dos_replace(const char* from, const char* to);
 
 // Attributes (4300h, 4301h): read-only is the host's write permission; hidden, system and archive
 // persist in the extended attribute user.DOSATTRIB.

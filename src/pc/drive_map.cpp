@@ -79,9 +79,13 @@ bool parse_removable(std::string_view value, Drive& d, std::string& error) {
     has_medium = true;
   }
   if (!parse_size(size, d)) {
-    bool count = !size.empty() && size.find_first_not_of("0123456789") == std::string_view::npos;
-    if (count) error = "a byte count is at least 512 and below 2 GiB";
-    return count;
+    // A fixed drive's directory with a colon in it has a '/' before the colon (or begins with
+    // one); a word without any is a size that is not one of ours.
+    if (size.empty() || head.find('/') != std::string_view::npos) return false;
+    bool count = size.find_first_not_of("0123456789") == std::string_view::npos;
+    error = count ? "a byte count is at least 512 and below 2 GiB"
+                  : "unknown size \"" + std::string(size) + "\" (360K, 720K, 1.2M, 1.44M or a byte count)";
+    return true;
   }
   uint64_t n = 1;
   if (has_medium && !parse_number(medium, 255, n)) {

@@ -61,6 +61,21 @@ int dos_rename(const char* from, const char* to) {
   return DOS_OK;
 }
 
+int dos_replace(const char* from, const char* to) {
+  poll_break();
+  HostPath a, b;
+  if (int rc = locate(from, a)) return rc;
+  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  if (!b.exists) return dos_rename(from, to);
+  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
+  struct stat sa {}, sb {};
+  if (a.is_device || !a.exists || lstat(a.host.c_str(), &sa) != 0) return DOS_FILE_NOT_FOUND;
+  if (b.is_device || b.parts.empty() || lstat(b.host.c_str(), &sb) != 0 || S_ISDIR(sb.st_mode))
+    return DOS_ACCESS_DENIED;
+  if (::rename(a.host.c_str(), b.host.c_str()) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  return DOS_OK;
+}
+
 int dos_stat(const char* path, DosStat& out) {
   poll_break();
   HostPath p;

@@ -12,6 +12,7 @@
 #include "pc/break_key.h"
 #include "pc/dos.h"
 #include "pc/host_attributes.h"
+#include "pc/host_errors.h"
 #include "pc/host_paths.h"
 
 namespace pc {
@@ -98,9 +99,13 @@ DosFind entry_of(const std::string& name, const std::string& host, const struct 
   return f;
 }
 
-std::vector<DosFind> matching_entries(const HostPath& dir, const std::string& pattern, uint16_t mask) {
-  std::vector<DosFind> found, dots;
-  for (const std::string& name : directory_names(dir.host)) {
+// The entries of a directory that match; 0, or the host's error when the directory cannot be read.
+int matching_entries(const HostPath& dir, const std::string& pattern, uint16_t mask,
+                     std::vector<DosFind>& found) {
+  std::vector<DosFind> dots;
+  std::vector<std::string> names;
+  if (int error = read_directory_names(dir.host, names)) return error;
+  for (const std::string& name : names) {
     if (!wildcard_match(pattern, name)) continue;
     std::string host = dir.host + "/" + name;
     struct stat st {};
@@ -120,7 +125,7 @@ std::vector<DosFind> matching_entries(const HostPath& dir, const std::string& pa
     }
   }
   found.insert(found.begin(), dots.begin(), dots.end());
-  return found;
+  return 0;
 }
 
 }  // namespace
@@ -148,7 +153,9 @@ int dos_find_first(const char* pattern, uint16_t mask, DosFind& found) {
     return DOS_PATH_NOT_FOUND;
   // A search for the volume label alone finds nothing: host directories have none.
   if (name_part.empty() || mask == ATTR_VOLUME) return DOS_NO_MORE_FILES;
-  std::vector<DosFind> entries = matching_entries(dir, name_part, mask);
+  std::vector<DosFind> entries;
+  if (int error = matching_entries(dir, name_part, mask, entries))
+    return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
   if (entries.empty()) return DOS_NO_MORE_FILES;
   found = entries.front();
   found.search = 0;

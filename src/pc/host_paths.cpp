@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "pc/current_dir.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
+#include "pc/host_errors.h"
 
 namespace pc {
 
@@ -39,19 +41,6 @@ std::string find_entry(const std::string& dir, const std::string& name) {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-bool device_name(const std::string& name, std::string& device) {
-  static const char* const DEVICES[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",  "COM3",
-                                        "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  std::string base = name.substr(0, name.find('.'));
-  for (const char* dev : DEVICES) {
-    if (same_name(base, dev)) {
-      device = dev;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool contained(const std::string& real, const std::string& real_root) {
   if (real_root == "/") return true;
   return real == real_root || (real.size() > real_root.size() && real.compare(0, real_root.size(), real_root) == 0 &&
@@ -77,16 +66,40 @@ bool name_before(const std::string& a, const std::string& b) {
   return a < b;  // names that differ only in case keep a fixed order
 }
 
+bool device_name(const std::string& name, std::string& device) {
+  static const char* const DEVICES[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",  "COM3",
+                                        "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  std::string base = name.substr(0, name.find('.'));
+  for (const char* dev : DEVICES) {
+    if (same_name(base, dev)) {
+      device = dev;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> directory_names(const std::string& dir) {
   std::vector<std::string> names;
+  read_directory_names(dir, names);
+  return names;
+}
+
+int read_directory_names(const std::string& dir, std::vector<std::string>& names) {
+  names.clear();
   DIR* d = opendir(dir.c_str());
-  if (!d) return names;
-  while (dirent* e = readdir(d)) {
+  if (!d) return errno;
+  for (;;) {
+    errno = 0;
+    dirent* e = readdir(d);
+    if (!e) break;
     std::string name = e->d_name;
     if (name != "." && name != "..") names.push_back(std::move(name));
   }
+  int error = errno;
   closedir(d);
-  return names;
+  if (error) names.clear();
+  return error;
 }
 
 bool inside_root(const std::string& host_path, const std::string& root) {
@@ -153,7 +166,7 @@ int locate(const char* dos_path, HostPath& out) {
     }
     std::string host = join(out.host, name);
     struct stat st {};
-    if (lstat(host.c_str(), &st) != 0) return last ? DOS_ACCESS_DENIED : DOS_PATH_NOT_FOUND;
+    if (lstat(host.c_str(), &st) != 0) return dos_error_from_errno(errno, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
     if (S_ISLNK(st.st_mode)) {
       std::string real = real_path(host);
       if (real.empty() || !contained(real, real_root)) return last ? DOS_ACCESS_DENIED : DOS_PATH_NOT_FOUND;

@@ -33,6 +33,11 @@ bool name_before(const std::string& a, const std::string& b);
 
 // The names in a host directory, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> directory_names(const std::string& dir);
+// The same, with the host's error (errno) when the directory cannot be opened or read, else 0.
+int read_directory_names(const std::string& dir, std::vector<std::string>& names);
+
+// Whether a name (its part before the first '.') names a DOS character device: NUL, CON, AUX, ...
+bool device_name(const std::string& name, std::string& device);
 
 // Whether a host path lies inside a drive root (both as given; symbolic links resolved).
 bool inside_root(const std::string& host_path, const std::string& root);

@@ -27,6 +27,7 @@ namespace {
 
 int16_t files_stored = 0;
 int32_t bytes_stored = 0;
+bool something_missed = false;  // a directory could not be read: the run ends with status 1
 
 void store_entry(const char* name);
 
@@ -73,29 +74,44 @@ void refuse(const char* format, const char* name) {
   error_pause();
 }
 
+// Ends the run early with what has been stored restorable: the buffer goes to the volume, the
+// volume is closed as the set's last, and the files whose bytes it holds are finished.
+[[noreturn]] void end_backup(int status) {
+  flush_volume();
+  close_volume('Y');
+  end_run(status);
+}
+
+// Copies the entry's data. A file that cannot be read whole ends the backup: its entry is
+// completed with zero bytes and a checksum that cannot match, so that no restore takes the cut
+// copy for the file, and the file is neither deleted nor given a cleared archive bit.
 void copy_data(uint16_t staged_sum) {
   uint16_t sum = 0;
   const int32_t length = entry_header.stored_length;
   int32_t remaining = length;
+  bool failed = false;
   while (remaining > 0) {
     int32_t room = block_room();
     int32_t n = room < remaining ? room : remaining;
     uint8_t* at = block_buf + block_count;
     uint32_t got = 0;
-    if (pc::dos_read(source_fd, at, static_cast<uint32_t>(n), got) != 0 ||
-        got != static_cast<uint32_t>(n)) {
-      pc::err_printf("Read error for file %s\n", entry_path);
-      end_run(1);
+    if (!failed && (pc::dos_read(source_fd, at, static_cast<uint32_t>(n), got) != 0 ||
+                    got != static_cast<uint32_t>(n))) {
+      pc::err_printf("\nRead error for file %s\n", entry_path);
+      failed = true;
     }
-    sum = checksum_add(sum, at, got);
+    if (failed) std::memset(at, 0, static_cast<size_t>(n));
+    sum = checksum_add(sum, at, static_cast<uint32_t>(n));
     if (run_settings.password_set) keystream_xor(at, n, remaining == length);
     block_count = static_cast<int16_t>(block_count + n);
     remaining -= n;
   }
   if (entry_header.compressed == 'Y') sum = staged_sum;
+  if (failed) ++sum;
   block_room();
   put_u16(block_buf + block_count, sum);
   block_count = static_cast<int16_t>(block_count + 2);
+  if (failed) end_backup(1);
 }
 
 void walk_dir(const char* name) {
@@ -110,7 +126,14 @@ void walk_dir(const char* name) {
   pc::DosFind found{};
   const uint16_t mask = pc::ATTR_READ_ONLY | pc::ATTR_HIDDEN | pc::ATTR_SYSTEM |
                         pc::ATTR_DIRECTORY | pc::ATTR_ARCHIVE;
-  if (pc::dos_find_first((directory + "/*.*").c_str(), mask, found) != 0) return;
+  int status = pc::dos_find_first((directory + "/*.*").c_str(), mask, found);
+  if (status != 0) {
+    if (status != pc::DOS_NO_MORE_FILES && status != pc::DOS_FILE_NOT_FOUND) {
+      something_missed = true;
+      refuse("\n* * * Can't read directory %s\n\n", entry_path);
+    }
+    return;
+  }
   do {
     if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
     store_entry((directory + "/" + found.name).c_str());
@@ -146,7 +169,8 @@ void store_entry(const char* name) {
   if (!run_settings.quiet) pc::out_printf("Storing %s (%ld)", entry_path, static_cast<long>(status.size));
   if (pc::dos_open(entry_path, pc::OPEN_READ, source_fd) != 0)
     return refuse("\n\n* * * Can't open %s\n\n", entry_path);
-  uint16_t staged_sum = stage_file();
+  uint16_t staged_sum = 0;
+  if (!stage_file(staged_sum)) end_backup(1);
   if (!run_settings.quiet) pc::out_printf("\n");
   bytes_stored = static_cast<int32_t>(static_cast<uint32_t>(bytes_stored) + static_cast<uint32_t>(status.size));
   place_header();
@@ -185,10 +209,15 @@ void run_backup(int count, char** names, char command) {
   else
     start_volume();
   if (run_settings.write_log) open_log();
+  // A Ctrl-Break stops the run after the entry being stored, so that the volume is closed over
+  // whole entries.
+  break_ends_after_entry();
   for (int i = 0; i < count && run_settings.interrupt_count == 0; ++i) store_entry(names[i]);
+  if (run_settings.interrupt_count != 0) end_backup(1);
   flush_volume();
   close_volume('Y');
   if (run_settings.write_log) close_log(files_stored, bytes_stored);
   if (!run_settings.quiet)
     pc::out_printf("\nTotal files stored = %d (%ld bytes)\n", files_stored, static_cast<long>(bytes_stored));
+  if (something_missed) end_run(1);
 }

@@ -32,6 +32,7 @@ int ask_yes_no(const char* question, const char* name) {
   std::snprintf(text.data(), text.size() + 1, question, name);
   for (;;) {
     char key = pc::ascii_lower(static_cast<char>(error_popup(text.c_str(), "   ", true) & 0xFF));
+    if (run_settings.interrupt_count != 0) return 0;  // a break that let the run go on stops it here
     if (key == 'y') return 1;
     if (key == 'n') return 0;
   }
@@ -42,6 +43,12 @@ void error_pause() {
   pc::flush_all();
   error_popup("", "Press any key to continue.", true);
 }
+
+namespace {
+bool break_returns = false;
+}  // namespace
+
+void break_ends_after_entry() { break_returns = true; }
 
 void break_handler() {
   run_settings.interrupt_count = static_cast<int16_t>(run_settings.interrupt_count + 1);
@@ -56,5 +63,5 @@ void break_handler() {
   run_settings.last_key = pc::bios_read_key();
   pop_close(message);
   pop_close(shadow);
-  end_run(1);
+  if (!break_returns) end_run(1);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "pc/console.h"
 #include "pc/dos.h"
 #include "tav/dialogs.h"
 #include "tav/popup.h"
@@ -48,6 +49,18 @@ int target_allowed() {
   return 0;
 }
 
+// Makes a directory entry's directory. A file of that name stays as it is, attributes included
+// (it may be a hard link to a file elsewhere): the entry is reported and skipped.
+bool directory_made(const char* path) {
+  uint16_t attributes = 0;
+  if (pc::dos_mkdir(path) == 0 || pc::dos_get_attributes(path, attributes) != 0 ||
+      (attributes & pc::ATTR_DIRECTORY))
+    return true;
+  pc::err_printf("* * * Not restored, a file has the directory's name: %s\n", path);
+  error_pause();
+  return false;
+}
+
 }  // namespace
 
 void extract_files(int count, char** names) {
@@ -67,8 +80,8 @@ void extract_files(int count, char** names) {
         pop_print(reader.disk_win, 3, 2, line);
       }
       if (directory) {
-        pc::dos_mkdir(reader.target_path);
         reader.target_fd = -1;
+        if (!directory_made(reader.target_path)) selected = 0;
       } else if (create_target() != 0) {
         fatal_popup("Can't create %s", reader.target_path);
       }

@@ -14,6 +14,7 @@
 #include "tav/run_settings.h"
 
 FileHeader current_header;
+int64_t entry_length = 0;
 char stored_name[TARGET_PATH_SIZE];
 
 void read_file_header(const uint8_t raw[FILE_HEADER_SIZE]) {
@@ -105,16 +106,27 @@ void decipher_chunk(int32_t remaining, int chunk) {
     keystream_xor(block_buf, chunk, remaining == current_header.stored_length ? 1 : 0);
 }
 
+// block_fill for a record of `need` bytes: when fewer are held, asking again goes on to the next
+// disk of a volume that ended short.
+int fill_for(int need) {
+  int avail = block_fill();
+  if (avail > 0 && avail < need) avail = block_fill();
+  return avail;
+}
+
 void take_checksum(int selected, uint16_t sum) {
-  if (block_fill() < 2) unexpected_eof();
+  if (fill_for(2) < 2) unexpected_eof();
   if (selected && get_u16(block_buf) != sum)
     fatal_popup("CHECKSUM ERROR for file %s", reader.target_path);
+  // A sum cannot tell a cut copy whose bytes happen to sum up right; the length can.
+  if (selected && entry_length != current_header.status.size)
+    fatal_popup("LENGTH ERROR for file %s", reader.target_path);
   block_consume(2);
 }
 
 bool next_entry() {
   if (run_settings.interrupt_count != 0) return false;
-  int avail = block_fill();
+  int avail = fill_for(FILE_HEADER_SIZE);
   if (avail == 0) return false;
   if (avail < FILE_HEADER_SIZE) unexpected_eof();
   take_file_header();

@@ -31,8 +31,12 @@ int may_overwrite();
 template <class Use> uint16_t take_stored(int& selected, Use use);
 uint16_t copy_stored(int selected, int test);
 
-// The checksum word behind an entry's data: compared with sum when the entry is selected
-// (a difference ends the run), then consumed.
+// The bytes that the current entry's data gave: its stored length, or for a compressed entry the
+// length the expander produced. Set by take_stored and the expansion.
+extern int64_t entry_length;
+
+// The checksum word behind an entry's data: compared with sum when the entry is selected, and the
+// entry's length with the size in its header (a difference ends the run), then consumed.
 void take_checksum(int selected, uint16_t sum);
 [[noreturn]] void unexpected_eof();
 
@@ -41,6 +45,7 @@ void decipher_chunk(int32_t remaining, int chunk);
 template <class Use> uint16_t take_stored(int& selected, Use use) {
   uint16_t sum = 0;
   int32_t remaining = current_header.stored_length;
+  entry_length = remaining;
   while (remaining != 0) {
     int avail = block_fill();
     if (avail == 0) unexpected_eof();

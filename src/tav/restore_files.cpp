@@ -52,26 +52,12 @@ int create_temp() {
   return 0;
 }
 
-// Renames the finished file over reader.target_path. An existing file goes only now; a read-only
-// one is made writable first, as the restore has always overwritten read-only files.
+// Renames the finished file over reader.target_path in one step: at every moment the name holds
+// the old file or the new one, and an existing file is never changed itself (a hard link to it
+// elsewhere keeps its contents and attributes). A read-only file is replaced too, as the restore
+// has always overwritten read-only files.
 int put_in_place() {
-  const char* target = reader.target_path;
-  if (pc::dos_rename(temp_path, target) != 0) {
-    uint16_t attributes = 0;
-    if (pc::dos_get_attributes(target, attributes) != 0 || (attributes & pc::ATTR_DIRECTORY))
-      return 1;
-    if (attributes & pc::ATTR_READ_ONLY)
-      pc::dos_set_attributes(target, static_cast<uint16_t>(attributes & ~pc::ATTR_READ_ONLY));
-    // The replacement keeps the name as the disk spells it.
-    char spelled[TARGET_PATH_SIZE + sizeof pc::DosFind::name];
-    std::snprintf(spelled, sizeof spelled, "%s", target);
-    pc::DosFind found{};
-    if (pc::dos_find_first(target, pc::ATTR_HIDDEN | pc::ATTR_SYSTEM, found) == 0) {
-      std::snprintf(spelled, sizeof spelled, "%.*s%s", dir_length(target), target, found.name);
-      pc::dos_find_close(found);
-    }
-    if (pc::dos_delete(target) != 0 || pc::dos_rename(temp_path, spelled) != 0) return 1;
-  }
+  if (pc::dos_replace(temp_path, reader.target_path) != 0) return 1;
   temp_path[0] = '\0';
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
+#include "pc/host_paths.h"
 
 namespace {
 
@@ -45,19 +46,20 @@ bool lies_within(const std::string& path, const std::string& bound) {
 
 // Every prefix of the path that exists must lie within the bound once its links are followed;
 // the parts that do not exist yet are made by the restore itself.
-bool links_stay_within(const char* path, bool within_current_dir) {
+TargetPlace links_stay_within(const char* path, bool within_current_dir) {
   std::string bound;
-  if (host_real_path(within_current_dir ? "." : "\\", bound) != 0) return false;
+  if (host_real_path(within_current_dir ? "." : "\\", bound) != 0) return TargetPlace::unreadable;
   std::string_view name(path);
   for (size_t end = 1; end <= name.size(); ++end) {
     if (end < name.size() && !is_separator(name[end])) continue;
     std::string real;
     int status = host_real_path(std::string(name.substr(0, end)), real);
-    if (status == pc::DOS_ACCESS_DENIED) return false;
-    if (status != 0) break;
-    if (!lies_within(real, bound)) return false;
+    if (status == pc::DOS_ACCESS_DENIED) return TargetPlace::through_link;
+    if (status == pc::DOS_FILE_NOT_FOUND || status == pc::DOS_PATH_NOT_FOUND) break;
+    if (status != 0) return TargetPlace::unreadable;
+    if (!lies_within(real, bound)) return TargetPlace::through_link;
   }
-  return true;
+  return TargetPlace::inside;
 }
 
 }  // namespace
@@ -75,6 +77,9 @@ TargetPlace check_target(const char* path, bool within_current_dir) {
     std::string_view part(start, static_cast<size_t>(p - start));
     if (part.empty()) break;
     last = part;
+    std::string device;
+    if (part.find_first_of("*?") != std::string_view::npos) return TargetPlace::wildcard;
+    if (pc::device_name(std::string(part), device)) return TargetPlace::device;
     if (part == ".") continue;
     if (part == "..") {
       if (--depth < 0) return TargetPlace::outside;
@@ -84,8 +89,7 @@ TargetPlace check_target(const char* path, bool within_current_dir) {
   }
   if (last.empty() || last == "." || last == ".." || is_separator(path[std::strlen(path) - 1]))
     return TargetPlace::no_name;
-  if (!links_stay_within(path, within_current_dir)) return TargetPlace::through_link;
-  return TargetPlace::inside;
+  return links_stay_within(path, within_current_dir);
 }
 
 void report_unsafe_target(TargetPlace place, const char* path, bool within_current_dir) {
@@ -99,6 +103,15 @@ void report_unsafe_target(TargetPlace place, const char* path, bool within_curre
       break;
     case TargetPlace::no_name:
       pc::err_printf("* * * Not restored, the name names no file: %s\n", path);
+      break;
+    case TargetPlace::device:
+      pc::err_printf("* * * Not restored, the name is a device's: %s\n", path);
+      break;
+    case TargetPlace::wildcard:
+      pc::err_printf("* * * Not restored, the name holds a wildcard: %s\n", path);
+      break;
+    case TargetPlace::unreadable:
+      pc::err_printf("* * * Not restored, the way to the file cannot be examined: %s\n", path);
       break;
     case TargetPlace::inside:
       break;

@@ -3,7 +3,9 @@
 // itself ('..', a drive, a leading separator) nor through a symbolic link on the way.
 #pragma once
 
-enum class TargetPlace { inside, outside, through_link, no_name };
+// device: a component names a DOS device (con, aux.txt); wildcard: one holds '*' or '?';
+// unreadable: a directory on the way could not be examined.
+enum class TargetPlace { inside, outside, through_link, no_name, device, wildcard, unreadable };
 
 TargetPlace check_target(const char* path, bool within_current_dir);
 

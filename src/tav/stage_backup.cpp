@@ -17,14 +17,30 @@ LzwCompressTables compress_tables;
 uint8_t out_buf[STAGE_BUF_SIZE];
 int out_count = 0;
 uint16_t in_sum = 0;
-int temp_fd = -1;  // the output handle while compressing
+int temp_fd = -1;       // the output handle while compressing
+int32_t in_left = 0;    // bytes of the file (its size when its status was read) not read yet
+bool in_failed = false; // a read of the file failed
 
-// Reads up to max bytes of the file being stored, summing them; -1 at its end.
+// Reads up to max bytes of the file being stored, summing them; -1 at its end. Bytes beyond the
+// size that its status gave are left out, so that the stream holds what the header says.
 long stage_fill(uint8_t* buffer, long max) {
+  if (in_left == 0 || in_failed) return -1;
   uint32_t got = 0;
-  if (pc::dos_read(source_fd, buffer, static_cast<uint32_t>(max), got) != 0 || got == 0) return -1;
+  if (max > in_left) max = in_left;
+  if (pc::dos_read(source_fd, buffer, static_cast<uint32_t>(max), got) != 0) {
+    in_failed = true;
+    return -1;
+  }
+  if (got == 0) return -1;
+  in_left -= static_cast<int32_t>(got);
   in_sum = checksum_add(in_sum, buffer, got);
   return static_cast<long>(got);
+}
+
+bool seek_failed(int fd, int32_t offset, int from, int32_t& position, const char* path) {
+  if (pc::dos_seek(fd, offset, from, position) == 0) return false;
+  pc::err_printf("Seek error for file %s\n", path);
+  return true;
 }
 
 void stage_flush() {
@@ -52,12 +68,13 @@ void stage_write(const uint8_t* bytes, long n) {
 
 }  // namespace
 
-uint16_t stage_file() {
+bool stage_file(uint16_t& sum) {
   int32_t size = entry_header.status.size;
+  sum = 0;
   if (!run_settings.compress_files || size < 50) {
     entry_header.stored_length = size;
     entry_header.compressed = 'N';
-    return 0;
+    return true;
   }
   if (!run_settings.quiet) pc::out_printf("   Compressing......");
   if (pc::dos_create(run_settings.temp_file, 0, temp_fd) != 0) {
@@ -66,13 +83,26 @@ uint16_t stage_file() {
   }
   out_count = 0;
   in_sum = 0;
+  in_left = size;
+  in_failed = false;
   StageSource source{stage_fill, nullptr};
   StageSink sink{stage_write};
   lzw_compress(compress_tables, source, sink);
   stage_flush();
   if (!run_settings.quiet) pc::out_printf("  Done.");
   int32_t len = 0;
-  pc::dos_seek(temp_fd, 0, pc::SEEK_FROM_CURRENT, len);
+  bool failed = false;
+  if (in_failed || in_left != 0) {
+    pc::err_printf("\nRead error for file %s\n", entry_path);
+    failed = true;
+  } else {
+    failed = seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file);
+  }
+  if (failed) {
+    pc::dos_close(temp_fd);
+    temp_fd = -1;
+    return false;
+  }
   if (len < size) {
     pc::dos_close(source_fd);
     source_fd = temp_fd;
@@ -85,6 +115,9 @@ uint16_t stage_file() {
   }
   temp_fd = -1;
   int32_t position = 0;
-  pc::dos_seek(source_fd, 0, pc::SEEK_FROM_START, position);
-  return in_sum;
+  if (seek_failed(source_fd, 0, pc::SEEK_FROM_START, position,
+                  entry_header.compressed == 'Y' ? run_settings.temp_file : entry_path))
+    return false;
+  sum = in_sum;
+  return true;
 }

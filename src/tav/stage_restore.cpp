@@ -42,6 +42,7 @@ void reset_stage(int mode, int out_enabled) {
   stage.mode = mode;
   stage.out_enabled = out_enabled;
   stage.left = current_header.stored_length;
+  entry_length = 0;
 }
 
 // The entry's next stored bytes from the archive stream, deciphered; -1 at the entry's end.
@@ -120,6 +121,7 @@ void stage_flush() {
 }
 
 void stage_write(const uint8_t* buffer, long n) {
+  entry_length += n;
   // A difference found by a flush on the way stops the collecting at once.
   while (n > 0 && stage.out_enabled) {
     long room = STAGE_BUF_SIZE - stage.out_fill;

@@ -49,14 +49,12 @@ void print_target_row() {
   }
 }
 
-// Appends up to want bytes of the volume behind the unconsumed bytes; an error reads nothing.
-int read_volume(int want, bool& failed) {
-  failed = false;
+// Appends up to want bytes of the volume behind the unconsumed bytes. A failed read is a damaged
+// archive, never its end.
+int read_volume(int want) {
   uint32_t done = 0;
-  if (pc::dos_read(volume_fd, block_buf + block_count, static_cast<uint32_t>(want), done) != 0) {
-    failed = true;
-    return 0;
-  }
+  if (pc::dos_read(volume_fd, block_buf + block_count, static_cast<uint32_t>(want), done) != 0)
+    fatal_popup("Read error %s", run_settings.volume_path);
   return static_cast<int>(done);
 }
 
@@ -243,35 +241,38 @@ void next_disk() {
   show_copying("Copying %s Disk number %d      ", "Please wait...                  ");
 }
 
+// A volume that ends short is not the set's last unless its header says so: its bytes are handed
+// out first, all of them, and the set goes on on the next disk only when the caller asks again
+// without having taken any (or has taken them all). So whatever a volume holds can be restored
+// also when the disks after it are missing, as after a backup that was killed.
 int16_t block_fill() {
-  if (block_count >= BLOCK_SIZE) return static_cast<int16_t>(whole_blocks(block_count));
-  if (reader.set_end) return block_count;
-  int want = whole_blocks(BLOCK_BUF_SIZE - block_count) - block_skip;
-  bool failed = false;
-  int got = read_volume(want, failed);
-  if (got == want) {
-    block_skip = 0;
-    block_count = static_cast<int16_t>(block_count + want);
-  } else {
+  for (;;) {
+    if (reader.volume_short) {
+      if (block_count > 0 && block_count != reader.handed_out) {
+        reader.handed_out = block_count;
+        return block_count;
+      }
+      reader.volume_short = 0;
+      next_disk();
+    } else if (block_count >= BLOCK_SIZE) {
+      return static_cast<int16_t>(whole_blocks(block_count));
+    }
+    if (reader.set_end) return block_count;
+    int want = whole_blocks(BLOCK_BUF_SIZE - block_count) - block_skip;
+    int got = want > 0 ? read_volume(want) : 0;
     block_count = static_cast<int16_t>(block_count + got);
+    if (got == want) {
+      block_skip = 0;
+      return static_cast<int16_t>(whole_blocks(block_count));
+    }
+    if (got > 0) block_skip = 0;
     if (disk_hdr.last_disk == 'Y') {
       reader.set_end = 1;
-    } else {
-      next_disk();
-      want = whole_blocks(BLOCK_BUF_SIZE - block_count) - block_skip;
-      got = 0;
-      if (want > 0) got = read_volume(want, failed);
-      if (failed || (got < want && disk_hdr.last_disk != 'Y'))
-        fatal_popup("Read error %s", run_settings.volume_path);
-      if (got < want) reader.set_end = 1;
-      if (got > 0) {
-        block_skip = 0;
-        block_count = static_cast<int16_t>(block_count + got);
-      }
+      return block_count;
     }
+    reader.volume_short = 1;
+    reader.handed_out = -1;
   }
-  if (reader.set_end) return block_count;
-  return static_cast<int16_t>(whole_blocks(block_count));
 }
 
 void block_consume(int n) {

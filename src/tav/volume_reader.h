@@ -14,6 +14,8 @@ constexpr int TARGET_PATH_SIZE = STORED_NAME_SIZE + 1;
 struct VolumeReader {
   int16_t expected_disk = 0;        // number of the disk asked for last
   int16_t set_end = 0;              // the last disk has been read to its end
+  int16_t volume_short = 0;         // the volume being read ended short, and is not the last
+  int16_t handed_out = -1;          // block_count when block_fill last returned it from that volume
   const char* disk_kind = "Data";   // "Program" or "Data"
   int16_t small_disks = 0;          // the archive's drive holds less than 1,200,000 bytes
   int disk_win = 0;

@@ -172,6 +172,7 @@ void start_volume() {
 }
 
 void append_volume() {
+  uint8_t bytes_of_header[DISK_HEADER_SIZE];
   for (;;) {
     if (run_settings.wait_first) {
       pc::flush_all();
@@ -199,7 +200,13 @@ void append_volume() {
     volume_fd = -1;
   }
   std::strcpy(run_settings.set_name, disk_hdr.name);
+  // Until the run closes it, the volume is not marked as the set's last: a run that ends early
+  // leaves it to be read, but not appended to behind an entry that may be cut.
+  disk_hdr.last_disk = 'N';
   int32_t end = 0;
+  encode_disk_header(disk_hdr, bytes_of_header);
+  if (pc::dos_seek(volume_fd, 0, pc::SEEK_FROM_START, end) != 0) fail("Lseek error for file %s\n");
+  if (volume_write(bytes_of_header, DISK_HEADER_SIZE) != DISK_HEADER_SIZE) fail("Write error for file %s\n");
   if (pc::dos_seek(volume_fd, 0, pc::SEEK_FROM_END, end) != 0) fail("Seek error for file %s\n");
   volume_pos = end;
   block_skip = static_cast<int16_t>(end % BLOCK_SIZE);

@@ -20,7 +20,7 @@ std::string entry_bytes(const Entry& entry, const char* pass_phrase) {
   std::snprintf(h.name, sizeof h.name, "%s", entry.name.c_str());
   h.attributes = entry.attributes;
   h.status.mode = entry.directory ? 0x4140 : 0x8180;
-  h.status.size = static_cast<int32_t>(entry.data.size());
+  h.status.size = entry.size >= 0 ? entry.size : static_cast<int32_t>(entry.data.size());
   h.status.modification_time = entry.modification_time;
   std::string data = entry.data;
   if (entry.compress) {

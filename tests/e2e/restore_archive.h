@@ -17,6 +17,7 @@ struct Entry {
   int32_t modification_time = 1000000000;  // 2001-09-09, an even second
   bool compress = false;          // store the LZW form of data
   bool wrong_checksum = false;
+  int32_t size = -1;              // the size in the header's status, when not the data's
 };
 
 // The stream bytes of one entry; with a pass phrase its data is enciphered.

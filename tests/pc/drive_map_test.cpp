@@ -58,12 +58,19 @@ TEST(DriveMapParse, SeveralDrivesRelativeDirectoriesAndRoundTrip) {
 
 TEST(DriveMapParse, RefusesMalformedMaps) {
   for (const char* text : {"", ";", "C", "C=", "=/x", "1=/x", "C:/x", "C=/x;c=/y", "A=720K@3:/a,/b",
-                           "A=720K@x:/a", "A=100:/a"}) {
+                           "A=720K@x:/a", "A=100:/a", "A=2M:dir1,dir2", "A=720KB@2:/a,/b"}) {
     pc::DriveMap map;
     std::string error;
     EXPECT_FALSE(pc::parse_drive_map(text, map, error)) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
+  pc::DriveMap map;
+  std::string error;
+  EXPECT_FALSE(pc::parse_drive_map("A=2M:dir1,dir2", map, error));
+  EXPECT_NE(error.find("entry \"A=2M:dir1,dir2\": unknown size \"2M\""), std::string::npos) << error;
+  // A fixed drive's directory may hold a colon after a '/'.
+  ASSERT_TRUE(pc::parse_drive_map("C=/srv/a:b", map, error)) << error;
+  EXPECT_EQ(map.drives[2].root, "/srv/a:b");
 }
 
 using DriveMedia = DosFixture;

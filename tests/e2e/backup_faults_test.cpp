@@ -1,0 +1,123 @@
+// The backup against faults placed at its system calls: a source that cannot be read, a directory
+// that cannot be read, and a kill or a break between any two writes. Option d never loses a file.
+#include <filesystem>
+#include <map>
+
+#include "e2e/backup_fixture.h"
+#include "e2e/fault_injection.h"
+#include "e2e/restore_archive.h"
+
+namespace backup_test {
+namespace {
+
+class BackupFaults : public BackupFixture {
+ protected:
+  const std::string program = testsupport::built_program("qvrload");
+  std::map<std::string, std::string> files = {
+      {"data/a.txt", text(3000)},   {"data/b.bin", noise(40000)}, {"data/c.txt", "c"},
+      {"data/d.txt", text(70000)},  {"data/e.bin", noise(9000)},  {"data/f.txt", text(100)}};
+
+  void put_files() {
+    std::filesystem::remove_all(c_dir);
+    std::filesystem::create_directories(c_dir);
+    for (const auto& [name, bytes] : files) put(name, bytes);
+  }
+  std::vector<fault_test::Call> trace(const std::vector<std::string>& args, const std::string& kinds) {
+    return fault_test::traced_calls(program, args, options(), kinds, tmp.path() + "/log");
+  }
+  RunResult injected(const std::vector<std::string>& args, const std::string& inject,
+                     const std::string& keys = "") {
+    return fault_test::run_injected(program, args, options(keys), inject);
+  }
+  // Restores the archive over what is left and checks that every file is there whole.
+  void expect_every_file_back(const std::string& label) {
+    RunResult r = run({"x", "bk", "-q"});
+    for (const auto& [name, bytes] : files) {
+      std::string path = c_dir + "/" + name;
+      EXPECT_TRUE(testsupport::file_exists(path) && testsupport::read_file(path) == bytes)
+          << label << ": " << name << "\n" << r.err;
+    }
+  }
+};
+
+// A kill at any write of a backup with option d, or a break there, leaves an archive from which
+// every deleted file comes back; after a break the archive is closed and complete.
+TEST_F(BackupFaults, AKillOrABreakAtAnyWriteLosesNoFile) {
+  SKIP_WITHOUT_STRACE();
+  const std::vector<std::string> args = {"c", "bk", "-s", "-c", "-d", "-q", "/data"};
+  put_files();
+  const int writes = static_cast<int>(trace(args, "write").size());
+  ASSERT_GT(writes, 5);
+  for (const char* fault : {"signal=KILL", "signal=INT"}) {
+    for (int when = 1; when <= writes; ++when) {
+      std::string label = std::string(fault) + " at write " + std::to_string(when);
+      put_files();
+      RunResult r = injected(args, "write:" + std::string(fault) + ":when=" + std::to_string(when), "k");
+      if (std::string(fault) == "signal=INT") {
+        // 0 when the break came after the run's last DOS service.
+        EXPECT_TRUE(r.status == 1 || r.status == 0) << label << "\n" << r.err;
+        EXPECT_EQ(run({"t", "bk", "-q"}).status, 0) << label;
+      }
+      expect_every_file_back(label);
+    }
+  }
+}
+
+// A source that cannot be read whole is reported, kept with its archive bit, and never stored as
+// if it were whole; what was stored before it stays restorable.
+TEST_F(BackupFaults, ASourceReadErrorKeepsTheFile) {
+  SKIP_WITHOUT_STRACE();
+  files = {{"data/first.txt", text(5000)}, {"data/notes.txt", text(348894)}};
+  for (bool compress : {false, true}) {
+    for (int read : {1, 2}) {
+      std::string label = std::string(compress ? "compressed" : "stored") + ", read " + std::to_string(read);
+      SCOPED_TRACE(label);
+      std::vector<std::string> args = {"c", "bk", "-d", "-q", "/data/first.txt", "/data/notes.txt"};
+      if (compress) args.insert(args.begin() + 2, "-c");
+      put_files();
+      auto calls = trace(args, "openat,read");
+      std::string fd;
+      std::vector<fault_test::Call> reads;
+      for (const auto& c : calls) {
+        if (c.name == "openat" && c.args.find("notes.txt\"") != std::string::npos) fd = std::to_string(c.result);
+        if (c.name == "read") reads.push_back(c);
+        if (c.name == "read" && !fd.empty() && c.args.rfind(fd + ",", 0) == 0 && --read == 0) break;
+      }
+      ASSERT_EQ(read, 0);
+      put_files();
+      RunResult r = injected(args, "read:error=EIO:when=" + std::to_string(reads.size()));
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find("Read error for file /data/notes.txt"), std::string::npos) << r.err;
+      EXPECT_TRUE(testsupport::read_file(c_dir + "/data/notes.txt") == files["data/notes.txt"]);
+      EXPECT_EQ(restore_test::dos_attributes(c_dir + "/data/notes.txt") & 0x20, 0x20);
+      RunResult t = run({"t", "bk"});
+      EXPECT_NE(t.out.find("/data/first.txt (5000)  OK."), std::string::npos) << t.out;
+      EXPECT_EQ(t.out.find("/data/notes.txt (348894)  OK."), std::string::npos) << t.out;
+      expect_every_file_back(label);
+    }
+  }
+}
+
+// A directory that cannot be read is reported, and the run ends with 1; a run that ends with 0
+// stored every file.
+TEST_F(BackupFaults, ADirectoryReadErrorIsReported) {
+  SKIP_WITHOUT_STRACE();
+  put_files();
+  const std::vector<std::string> args = {"c", "bk", "-s", "-q", "/data"};
+  const int reads = static_cast<int>(trace(args, "getdents64").size());
+  bool reported = false;
+  for (int when = 1; when <= reads; ++when) {
+    SCOPED_TRACE(when);
+    put_files();
+    RunResult r = injected(args, "getdents64:error=EIO:when=" + std::to_string(when));
+    if (r.status == 1 && r.err.find("* * * Can't read directory /data") != std::string::npos) reported = true;
+    if (r.status == 0) {
+      RunResult t = run({"t", "bk"});
+      EXPECT_NE(t.out.find("Total files tested = 6"), std::string::npos) << t.out;
+    }
+  }
+  EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace backup_test
