@@ -127,8 +127,9 @@ int follow(const HostEntry& link, HostEntry& target) {
   for (int links = 0;;) {
     std::string text;
     if (int error = read_link(at, text)) return error;
+    bool absolute = !text.empty() && text[0] == '/';
     if (!below_root(*stack.front().dir, text)) return LINK_OUT;
-    if (!text.empty() && text[0] == '/') stack.resize(1);
+    if (absolute) stack.resize(1);
     std::vector<std::string> parts = split(text);
     pending.insert(pending.begin(), parts.begin(), parts.end());
     bool again = false;
