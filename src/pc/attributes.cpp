@@ -81,10 +81,11 @@ int set_attributes_of(int fd, const struct stat& st, uint16_t attributes) {
   if (extra) return DOS_ACCESS_DENIED;
   mode_t final_mode = attributes & ATTR_READ_ONLY ? st.st_mode & ~mode_t{0222} : st.st_mode | S_IWUSR;
   // The extended attribute needs write permission: make the entry writable while it is stored.
-  if (!(st.st_mode & S_IWUSR) && fchmod(fd, (st.st_mode | S_IWUSR) & 07777) != 0) return DOS_ACCESS_DENIED;
+  bool made_writable = !(st.st_mode & S_IWUSR);
+  if (made_writable && fchmod(fd, (st.st_mode | S_IWUSR) & 07777) != 0) return DOS_ACCESS_DENIED;
   bool kept = store_attribute_bits(fd, attributes);
   int error = errno;
-  if (fchmod(fd, final_mode & 07777) != 0) return DOS_ACCESS_DENIED;
+  if ((made_writable || final_mode != st.st_mode) && fchmod(fd, final_mode & 07777) != 0) return DOS_ACCESS_DENIED;
   if (!kept) {
     bool unsupported = error == ENOTSUP;
     // Without extended attributes only what reads back as the default is kept.

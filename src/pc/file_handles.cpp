@@ -123,14 +123,17 @@ int write_all(int fd, const char* buffer, uint32_t count, uint32_t& done) {
 
 int write_host(OpenFile& f, const char* buffer, uint32_t count, uint32_t& done) {
   if (!f.writable) return DOS_ACCESS_DENIED;
-  off_t pos = lseek(f.fd, 0, SEEK_CUR);
-  struct stat st {};
-  if (pos < 0 || fstat(f.fd, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
-  uint64_t start = static_cast<uint64_t>(pos), size = static_cast<uint64_t>(st.st_size);
-  uint64_t end = start + count;
-  if (f.removable && end > size) {
-    uint64_t limit = size_limit(*f.removable, f.medium_root, size);
-    if (end > limit) {
+  off_t pos = 0;
+  if (f.removable || count == 0) {
+    pos = lseek(f.fd, 0, SEEK_CUR);
+    if (pos < 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  }
+  if (f.removable) {
+    struct stat st {};
+    if (fstat(f.fd, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+    uint64_t start = static_cast<uint64_t>(pos), size = static_cast<uint64_t>(st.st_size);
+    uint64_t limit = start + count > size ? size_limit(*f.removable, f.medium_root, size) : start + count;
+    if (start + count > limit) {
       if (limit <= start) return DOS_OK;  // the disk is full: nothing is stored
       count = static_cast<uint32_t>(limit - start);
     }

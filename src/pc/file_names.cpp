@@ -57,13 +57,8 @@ int rename_entry(const HostPath& a, const HostPath& b, const std::string& name, 
   return DOS_OK;
 }
 
-}  // namespace
-
-int dos_rename(const char* from, const char* to) {
-  poll_break();
-  HostPath a, b;
-  if (int rc = locate(from, a, false)) return rc;
-  if (int rc = locate(to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+// dos_rename on entries looked up already (both as named).
+int rename_located(const HostPath& a, const HostPath& b, const char* to) {
   if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
   if (a.is_device || !a.exists) return DOS_FILE_NOT_FOUND;
   if (a.parts.empty()) return DOS_ACCESS_DENIED;  // a drive's root
@@ -79,12 +74,22 @@ int dos_rename(const char* from, const char* to) {
   return rename_entry(a, b, name, RENAME_NOREPLACE);
 }
 
+}  // namespace
+
+int dos_rename(const char* from, const char* to) {
+  poll_break();
+  HostPath a, b;
+  if (int rc = locate(from, a, false)) return rc;
+  if (int rc = locate(to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  return rename_located(a, b, to);
+}
+
 int dos_replace(const char* from, const char* to) {
   poll_break();
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
   if (int rc = locate(to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
-  if (!b.exists) return dos_rename(from, to);
+  if (!b.exists) return rename_located(a, b, to);
   if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
   if (a.is_device || !a.exists) return DOS_FILE_NOT_FOUND;
   if (b.is_device || b.parts.empty() || S_ISDIR(b.named.st.st_mode)) return DOS_ACCESS_DENIED;

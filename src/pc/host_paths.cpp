@@ -188,7 +188,6 @@ int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>
     return DOS_PATH_NOT_FOUND;
   }
   if (!drive_map().drives[drive].mapped) return DOS_INVALID_DRIVE;
-  if (!drive_ready(drive)) return DOS_NOT_READY;
   out.drive = drive;
   out.root = drive_root(drive);
   if (pos < path.size() && (path[pos] == '\\' || path[pos] == '/')) {
@@ -221,7 +220,7 @@ int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
   std::vector<std::string> wanted;
   if (int rc = dos_components(dos_path, out, wanted)) return rc;
   HostEntry cur;
-  cur.dir = root_dir(out.root, cur.dir_seen);
+  cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
   if (!cur.dir) return DOS_NOT_READY;
   out.host = out.root;
   out.exists = true;

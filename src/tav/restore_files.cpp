@@ -35,7 +35,7 @@ int create_temp() {
     cleanup_registered = true;
   }
   const char* path = reader.target_path;
-  int first = static_cast<int>(getpid() % 10000);
+  static const int first = static_cast<int>(getpid() % 10000);
   for (int n = 0; n < 10000; ++n) {
     std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, (first + n) % 10000);
     int status = pc::dos_create_new(temp_path, 0, reader.target_fd);
