@@ -25,9 +25,9 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
-// While x restores 200 files under sub, another thread exchanges sub with a link to a directory
-// that the run must not write in (outside the drive; outside the current directory with -r):
-// nothing ever lands there, whatever the run ends with.
+// While x restores 200 files under sub, another thread keeps exchanging sub with a link to a
+// directory that the run must not write in (outside the drive; outside the current directory
+// with -r): nothing ever lands there, whatever the run ends with.
 TEST(RestorePaths, ADirectorySwappedForALinkNeverTakesAFileOutside) {
   struct Case {
     const char* option;
@@ -49,9 +49,13 @@ TEST(RestorePaths, ADirectorySwappedForALinkNeverTakesAFileOutside) {
       ASSERT_EQ(symlink(forbidden.c_str(), swap.c_str()), 0);
       write_set({start}, stream, {}, "", "bk.tav");
       std::atomic<bool> stop{false};
+      // The link stands at sub for a moment at a time: between a check and the use of its result.
       std::thread swapper([&] {
-        while (!stop)
+        while (!stop) {
           if (renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+          renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+          usleep(20);
+        }
       });
       pc.qvrload({"x", "bk", c.option}, "", c.cwd);
       stop = true;
