@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "pc/ascii_lower.h"
@@ -110,10 +111,10 @@ void evict_if_full() {
 DirRef cached(const std::string& key, const struct stat& st) {
   DirCache& c = cache();
   auto it = c.dirs.find(key);
-  if (it == c.dirs.end()) return nullptr;
+  if (it == c.dirs.end()) return {};
   if (it->second->device != st.st_dev || it->second->inode != st.st_ino) {
     c.dirs.erase(it);
-    return nullptr;
+    return {};
   }
   it->second->used = ++c.clock;
   return it->second;
@@ -121,7 +122,7 @@ DirRef cached(const std::string& key, const struct stat& st) {
 
 DirRef keep(const std::string& key, int fd, const struct stat& st, const std::string& root, const std::string& path) {
   evict_if_full();
-  auto dir = std::make_shared<HostDir>();
+  DirRef dir(new HostDir);
   dir->fd = fd;
   dir->device = st.st_dev;
   dir->inode = st.st_ino;
@@ -149,24 +150,24 @@ std::string folded(const std::string& name) {
 }
 
 DirRef root_dir(const std::string& root, struct stat& st) {
-  if (root.empty() || stat(root.c_str(), &st) != 0) return nullptr;
+  if (root.empty() || stat(root.c_str(), &st) != 0) return {};
   std::string key = key_of(root, "");
   if (DirRef dir = cached(key, st)) return dir;
   // A root that is another directory now: what was cached below it is stale.
   for (auto it = cache().dirs.begin(); it != cache().dirs.end();)
     it = it->second->root == root ? cache().dirs.erase(it) : std::next(it);
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(root.c_str(), nullptr), &std::free);
-  if (!real) return nullptr;
-  int fd = open(real.get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  char real[PATH_MAX];
+  if (!realpath(root.c_str(), real)) return {};
+  int fd = open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
   struct stat opened {};
   if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
     close(fd);
     errno = ENOENT;
-    return nullptr;
+    return {};
   }
   DirRef dir = keep(key, fd, opened, root, "");
-  dir->real = real.get();
+  dir->real = real;
   return dir;
 }
 
@@ -175,12 +176,12 @@ DirRef child_dir(const DirRef& parent, const std::string& name, const struct sta
   std::string key = key_of(parent->root, path);
   if (DirRef dir = cached(key, st)) return dir;
   int fd = open_beneath(parent->fd, name, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return {};
   struct stat opened {};
   if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
     close(fd);
     errno = ENOENT;
-    return nullptr;
+    return {};
   }
   return keep(key, fd, opened, parent->root, path);
 }

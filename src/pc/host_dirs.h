@@ -6,7 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <memory>
+#include <utility>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +15,7 @@ namespace pc {
 
 struct HostDir {
   int fd = -1;  // open for reading; closed when the last reference goes
+  int references = 0;
   dev_t device = 0;
   ino_t inode = 0;
   std::string root;  // the drive root as mapped
@@ -34,7 +35,31 @@ struct HostDir {
   ~HostDir();
   std::string host() const;  // the absolute host path of its place
 };
-using DirRef = std::shared_ptr<HostDir>;
+// A counted reference to a directory: it stays open while one is held, also once the cache has
+// let it go. The count lives in the directory itself: no separate control block.
+class DirRef {
+ public:
+  DirRef() = default;
+  explicit DirRef(HostDir* dir) : dir_(dir) {
+    if (dir_) ++dir_->references;
+  }
+  DirRef(const DirRef& other) : DirRef(other.dir_) {}
+  DirRef& operator=(const DirRef& other) {
+    DirRef copy(other);
+    std::swap(dir_, copy.dir_);
+    return *this;
+  }
+  ~DirRef() {
+    if (dir_ && --dir_->references == 0) delete dir_;
+  }
+  HostDir* operator->() const { return dir_; }
+  HostDir& operator*() const { return *dir_; }
+  explicit operator bool() const { return dir_ != nullptr; }
+  bool operator==(const DirRef& other) const { return dir_ == other.dir_; }
+
+ private:
+  HostDir* dir_ = nullptr;
+};
 
 // The directory of a drive root, checked against the root's identity (st: its status now) on
 // every call; nullptr (errno set) when it cannot be opened.
