@@ -1,5 +1,7 @@
 // The installer: its module-level state and its routines, shared by every installer file.
 #pragma once
+#include <string>
+
 #include "winlib/winlib.h"
 
 // ---- Installer state (install_state.cpp) ----
@@ -31,10 +33,31 @@ extern int printer_max_res[19];
 
 // ---- Entry and main menu ----
 
+// The program: the version text for "/V", "/VER", "/v" or "/ver", else the title screen and the
+// main menu; the exit status.
+int install_entry(int argc, char* argv[]);
+// The 1-based console column and row of the twinkle drawn for the random value r (0 to 32767).
+void twinkle_spot(int r, int* col, int* row);
 int mainmenu();
 int wallpaper();
 int twinkle();
 int clearkb();
+
+// ---- Message windows (message_window.cpp) ----
+
+// Opens `wnd`: a double frame around rows x cols text cells, white text on `back`.
+void msg_open(int row, int col, int rows, int cols, int back);
+// Writes formatted text at column 1 of a row of `wnd`.
+void msg_line(int row, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Waits for a key, closes `wnd` and returns the key's code.
+int msg_wait();
+
+// ---- Questions (question.cpp) ----
+
+// The answer dialog of `type` (0: YES NO, 2: YES NO CANCEL) with the lines, double frame, white
+// on blue with buttons blue on white, at row 10, column 10; the keyboard emptied first, the
+// pointer shown while it waits. The button chosen (0 is YES).
+int ask_answer(int type, const char* const lines[], int count);
 
 // ---- Program disk installation ----
 
@@ -50,12 +73,28 @@ int get_id();
 int ck_config_sys();
 int upt_autoexec_bat();
 
+// The line rules on the files' text ('\n' line ends; the last line may have none).
+// CONFIG.SYS with every FILES statement below 30 made "FILES=30"; `changed` says whether one was.
+std::string config_sys_text(const std::string& config_sys, bool* changed);
+// Whether a line of AUTOEXEC.BAT sets the path with the product's batch directory.
+bool autoexec_has_path(const std::string& autoexec);
+// AUTOEXEC.BAT with the path statement for the target letter after every line that mentions
+// PATH, or at its end when none does.
+std::string autoexec_text(const std::string& autoexec, char target_letter);
+
 // ---- Printer and configuration file ----
 
 int printer_setup();
 int first_config();
 int save_config();
 int load_config();
+
+// The text of config.ini: as first_config writes it for a printer position, as save_config
+// writes it from the state, and read back into the state (a value that does not match its
+// format ends the reading and leaves the rest as it was).
+std::string first_config_text(int number);
+std::string save_config_text();
+void load_config_text(const std::string& text);
 
 // ---- Drives ----
 

@@ -54,9 +54,12 @@ int dos_write(int handle, const void* buffer, uint32_t count, uint32_t& done);
 int dos_seek(int handle, int32_t offset, int from, int32_t& position);
 int dos_delete(const char* path);
 int dos_rename(const char* from, const char* to);
-// Renames a file over another in one step, as the host's rename does: an existing file at `to`
-// (never a directory) is replaced, and the name keeps the spelling it has on the disk.
-int dos_replace(const char* from, const char* to);
+// Renames `from` onto `to` in one step, replacing a file of that name (which keeps its spelling):
+// at every moment `to` names either the old file or the whole new one. The data of `from` is
+// flushed to the disk first. DOS_ACCESS_DENIED when `to` is a directory, a device, or read-only
+// unless read_only_too is set (the read-only file itself is then left unchanged, as is any hard link
+// to it).
+int dos_replace(const char* from, const char* to, bool read_only_too = false);
 
 // Attributes (4300h, 4301h): read-only is the host's write permission; hidden, system and archive
 // persist in the extended attribute user.DOSATTRIB.

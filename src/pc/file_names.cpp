@@ -84,16 +84,24 @@ int dos_rename(const char* from, const char* to) {
   return rename_located(a, b, to);
 }
 
-int dos_replace(const char* from, const char* to) {
+int dos_replace(const char* from, const char* to, bool read_only_too) {
   poll_break();
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
-  if (int rc = locate(to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
-  if (!b.exists) return rename_located(a, b, to);
+  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
   if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
   if (a.is_device || !a.exists) return DOS_FILE_NOT_FOUND;
-  if (b.is_device || b.parts.empty() || S_ISDIR(b.named.st.st_mode)) return DOS_ACCESS_DENIED;
-  return rename_entry(a, b, b.named.name, 0);
+  if (!S_ISREG(a.named.st.st_mode) || b.is_device || b.parts.empty()) return DOS_ACCESS_DENIED;
+  if (!b.exists) return rename_located(a, b, to);
+  const struct stat& sb = b.at.st;
+  if (!S_ISREG(sb.st_mode) || !(read_only_too || (sb.st_mode & S_IWUSR))) return DOS_ACCESS_DENIED;
+  if (sb.st_ino == a.named.st.st_ino && sb.st_dev == a.named.st.st_dev) return DOS_OK;
+  int fd = open_beneath(a.named.dir->fd, a.named.name, O_RDONLY);
+  if (fd < 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
+  int synced = fsync(fd);
+  ::close(fd);
+  if (synced != 0) return dos_error_from_errno(errno, DOS_GENERAL_FAILURE);
+  return rename_entry(a, b, b.named.name, 0);  // a link at the name is replaced, not followed
 }
 
 int dos_stat(const char* path, DosStat& out) {

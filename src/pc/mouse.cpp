@@ -18,6 +18,8 @@ struct Mouse {
   bool reset = false;  // function 0 was called
   int x = WIDTH / 2, y = HEIGHT / 2;
   int buttons = 0;     // bit 0 left, bit 1 right, bit 2 middle
+  int clicked = 0;     // buttons pressed since the last status read, so that a press and its
+                       // release arriving in one read of the terminal are still seen once
   int shown = -1;      // the driver's visibility counter: 0 shown
 };
 
@@ -52,6 +54,7 @@ void mouse_report(const MouseEvent& e) {
     if (e.button == 3) m.buttons = 0;
   } else {
     m.buttons |= button_bit(e.button);
+    m.clicked |= button_bit(e.button);
   }
 }
 
@@ -89,7 +92,8 @@ void mouse_int33(MouseRegs& r) {
       return;
     case 3:
       if (m.reset) keyboard_poll();
-      r.bx = static_cast<uint16_t>(m.buttons);
+      r.bx = static_cast<uint16_t>(m.buttons | m.clicked);
+      m.clicked = 0;
       r.cx = static_cast<uint16_t>(m.x);
       r.dx = static_cast<uint16_t>(m.y);
       return;

@@ -42,7 +42,7 @@ void list_files() {
     int n = read_volume(raw, FILE_HEADER_SIZE);
     if (n != FILE_HEADER_SIZE) {
       bool at_end = left_in_volume() == 0;
-      if (n <= 0 && at_end && disk_hdr.last_disk == 'Y') break;
+      if (n == 0 && at_end && disk_hdr.last_disk == 'Y') break;  // a failed read is no end
       if (n >= 0 && at_end && disk_hdr.last_disk == 'N') {
         next_disk();
         if (read_volume(raw + n, FILE_HEADER_SIZE - n) == FILE_HEADER_SIZE - n) spanned = 1;

@@ -47,12 +47,15 @@ int create_temp() {
   return 1;
 }
 
-// Renames the finished file over reader.target_path in one step: at every moment the name holds
-// the old file or the new one, and an existing file is never changed itself (a hard link to it
-// elsewhere keeps its contents and attributes). A read-only file is replaced too, as the restore
-// has always overwritten read-only files.
+// Renames the finished file over reader.target_path in one step, its data on the disk first: at
+// every moment the name holds the old file or the new one, and an existing file is never changed
+// itself (a hard link to it elsewhere keeps its contents and attributes). A read-only file is
+// replaced too, as the restore has always overwritten read-only files.
 int put_in_place() {
-  if (pc::dos_replace(temp_path, reader.target_path) != 0) return 1;
+  // A new name needs no flush first: there is no old file to keep.
+  if (pc::dos_rename(temp_path, reader.target_path) != 0 &&
+      pc::dos_replace(temp_path, reader.target_path, true) != 0)
+    return 1;
   temp_path[0] = '\0';
   return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 // ---- Shared records ----
 
@@ -227,6 +228,17 @@ int copyfil(const char* source, const char* destination, int overwrite);
 int actucopy(int source, int destination, unsigned date, unsigned time, int* error_flag,
              const char* source_path, const char* destination_path, int replace);
 int delfil(const char* pattern, int recurse, int dir_mode);
+// Renames `from` onto `to`, replacing a file of that name in one step (the file named `to` is
+// at every moment either the old one or the whole new one): 0 or the DOS error code.
+int replfil(const char* from, const char* to);
+
+// ---- The standard library's text files ----
+
+// Whole DOS text files as the DOS C library's text mode has them: reading takes CR LF or LF line
+// ends, gives '\n' and ends at a Ctrl-Z; writing turns every '\n' into CR LF and is whole or
+// nothing (the old file stays on any failure). 0, the DOS error code, or -3 on a full disk.
+int txtread(const char* path, std::string& text);
+int txtwrite(const char* path, const std::string& text);
 
 // ---- Time and system ----
 
@@ -236,6 +248,15 @@ double elaptime(int h1, int m1, int s1, int c1, int h2, int m2, int s2, int c2, 
 int syspause(int hours, int minutes, int seconds, int hundredths);
 void equipmnt(int* printers, int* game_port, int* serial_ports, int* diskettes, int* video,
               int* memory_kb);
+
+// ---- The standard library's process calls ----
+
+int sys_command(const char* command);  // through the command processor: the command's status
+// Starts the program with argv (ending with a null pointer) and waits: the child's exit status,
+// or -1 when it cannot be started.
+int sys_spawn(const char* program, const char* const argv[]);
+// Replaces the running program; returns -1 only when it cannot be started.
+int sys_exec(const char* program, const char* const argv[]);
 
 // ---- The standard library's text console ----
 

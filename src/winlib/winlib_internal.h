@@ -1,5 +1,8 @@
 // Helpers shared only inside the text-window library; programs use winlib.h.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "winlib/winlib.h"
 
 // The segment that gdosint reports as the program's data segment.
@@ -25,3 +28,95 @@ struct MoveRound {
   int bytewise;  // cells copied byte by byte, each byte in a horizontal retrace
 };
 MoveRound move_round(int remaining);
+
+// 1 when a search for `pattern` with the attribute mask finds an entry, else 0; the search is
+// not left open.
+int find_any(const char* pattern, int mask);
+
+// A path in the directory of `path` that names nothing yet, for a file that is written in full
+// and then renamed into place (replfil); empty when none is free.
+std::string temporary_beside(const char* path);
+
+// ---- Mouse cells (menus and the answer dialog) ----
+
+// The buttons a menu or dialog has seen up since it opened: a button counts as pressed only
+// after that, so that the click that ended one call does not also end the next one.
+struct kro_mouse {
+  bool left_up, right_up;
+};
+
+// The cell under the pointer (from the driver's 640x200 virtual screen) and the buttons pressed.
+inline void kro_mouse_cell(kro_mouse* seen, int* row, int* col, int* left, int* right) {
+  int x = 0, y = 0;
+  m_posbut(&x, &y, left, right);
+  *row = y / (200 / kro_rows);
+  *col = x / (640 / kro_cols);
+  seen->left_up = seen->left_up || !*left;
+  seen->right_up = seen->right_up || !*right;
+  *left = *left && seen->left_up;
+  *right = *right && seen->right_up;
+}
+
+// Puts the pointer on a cell.
+inline void kro_mouse_place(int row, int col) { m_setcur(640 / kro_cols * col, 200 / kro_rows * row); }
+
+// ---- Menus (menu_common.cpp) ----
+
+// One open menu of smenu or scrlmenu: its box, its item rows and its working data.
+struct kro_menu {
+  int top, left, bottom, right;  // the box
+  int first_row, rows;           // the first item row and the number of item rows
+  int col, band_right;           // item column and the highlight band's last column
+  int forg, back;
+  const char* const* items;
+  int count;
+  const KRO_MSG* messages;
+  int* hot;          // hot key per item
+  bool hot_on;       // false when two items share a hot key
+  uint8_t* save;     // the screen under the box
+  ZET_Shadow_ptr shadow;
+  uint8_t message_save[80 * 2];  // the screen row under the shown message
+  int message_row;               // that row, -1 while no message is shown
+  int cursor_row, cursor_col;
+  kro_mouse mouse;
+};
+
+// Opens a menu of `rows` item rows showing items 0 to rows - 1 with item 0 highlighted; false when
+// memory runs out (nothing drawn).
+bool kro_menu_open(kro_menu* m, int row, int col, const char* const items[], int count, int rows,
+                   int forg, int back, int bord, const char* title, int title_bottom,
+                   const KRO_MSG* messages);
+// Ends the menu and returns `result`: the box, the message row, the cursor and the pointer as
+// they were.
+int kro_menu_close(kro_menu* m, int result);
+// Moves the highlight from one item row to another, with the items' messages; the pointer goes
+// along when `pointer_follows`.
+void kro_menu_move(kro_menu* m, int from_row, int to_row, int to_item, bool pointer_follows);
+// Paints an item row's band highlighted or plain.
+void kro_menu_band(const kro_menu* m, int row, bool highlighted);
+void kro_menu_message_show(kro_menu* m, int item);
+void kro_menu_message_restore(kro_menu* m);
+// The item whose hot key is `key`, or -1 (also when hot keys are off).
+int kro_menu_hot(const kro_menu* m, int key);
+
+// ---- Keys (menus and the answer dialog) ----
+
+// Key codes the menus and the dialog act on.
+constexpr int KRO_TAB = 9, KRO_ENTER = 13, KRO_ESC = 27, KRO_SHIFT_TAB = -15, KRO_HOME = -71,
+              KRO_UP = -72, KRO_PGUP = -73, KRO_LEFT = -75, KRO_RIGHT = -77, KRO_END = -79,
+              KRO_DOWN = -80, KRO_PGDN = -81;
+
+// The next key as a key code (extended keys negative) in `code`; false when none is waiting.
+inline bool kro_key_code(int* code) {
+  int key = 0;
+  int kind = inkey(&key);
+  if (kind < 0) return false;
+  *code = kind == 1 ? -key : key;
+  return true;
+}
+
+// ---- Animations (animation_pace.cpp) ----
+
+// Lets one step of an animation reach the terminal and stay there `ms` milliseconds; without a
+// terminal there is nothing to watch and no pause. A program may replace it (a weak definition).
+void kro_pace_step(unsigned ms);

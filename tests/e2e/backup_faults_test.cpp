@@ -18,8 +18,10 @@ class BackupFaults : public BackupFixture {
       {"data/d.txt", text(70000)},  {"data/e.bin", noise(9000)},  {"data/f.txt", text(100)}};
 
   void put_files() {
-    std::filesystem::remove_all(c_dir);
-    std::filesystem::create_directories(c_dir);
+    for (const std::string& d : std::vector<std::string>{c_dir, disks[0], disks[1], disks[2]}) {
+      std::filesystem::remove_all(d);
+      std::filesystem::create_directories(d);
+    }
     for (const auto& [name, bytes] : files) put(name, bytes);
   }
   std::vector<fault_test::Call> trace(const std::vector<std::string>& args, const std::string& kinds) {
@@ -29,9 +31,22 @@ class BackupFaults : public BackupFixture {
                      const std::string& keys = "") {
     return fault_test::run_injected(program, args, options(keys), inject);
   }
+  // Keys that insert the disks holding volumes 2, 3, ... in turn, as far as they were written.
+  std::string disks_in_order() {
+    std::string keys;
+    for (int number = 2; number <= 3; ++number) {
+      for (int medium = 1; medium <= 3; ++medium) {
+        std::string path = disks[medium - 1] + "/tav.@@@";
+        if (testsupport::file_exists(path) && testsupport::read_file(path).size() >= DISK_HEADER_SIZE &&
+            read_volume(path).header.disk_number == number)
+          keys += "{insert A " + std::to_string(medium) + "}k";
+      }
+    }
+    return keys;
+  }
   // Restores the archive over what is left and checks that every file is there whole.
-  void expect_every_file_back(const std::string& label) {
-    RunResult r = run({"x", "bk", "-q"});
+  void expect_every_file_back(const std::string& label, const std::string& archive = "bk") {
+    RunResult r = run({"x", archive, "-q"}, archive == "a:" ? disks_in_order() : "");
     for (const auto& [name, bytes] : files) {
       std::string path = c_dir + "/" + name;
       EXPECT_TRUE(testsupport::file_exists(path) && testsupport::read_file(path) == bytes)
@@ -60,6 +75,27 @@ TEST_F(BackupFaults, AKillOrABreakAtAnyWriteLosesNoFile) {
       }
       expect_every_file_back(label);
     }
+  }
+}
+
+// The same for a set that spans floppy disks, killed at the writes around the change of disk and
+// the last writes (the header writes of 78 bytes start and close the volumes); the files after
+// the first, large one lie whole on the second disk.
+TEST_F(BackupFaults, AKillAroundAChangeOfDiskLosesNoFile) {
+  SKIP_WITHOUT_STRACE();
+  files["data/0.bin"] = noise(400000, 7);
+  const std::vector<std::string> args = {"c", "a:", "-s", "-c", "-d", "-q", "/data"};
+  const std::string keys = "{insert A 2}k{insert A 3}k";
+  put_files();
+  auto calls = fault_test::traced_calls(program, args, options(keys), "write", tmp.path() + "/log");
+  auto headers = fault_test::positions(calls, [](const fault_test::Call& c) { return c.result == DISK_HEADER_SIZE; });
+  ASSERT_GE(headers.size(), 4u);  // the first volume's, its close, the second's, its close
+  // (Between the close and the next start the writer rings the bells of its prompt.)
+  for (int when : {headers[1] - 1, headers[1], headers[2] + 1, headers[3] - 1, headers[3]}) {
+    std::string label = "kill at write " + std::to_string(when);
+    put_files();
+    injected(args, "write:signal=KILL:when=" + std::to_string(when), keys);
+    expect_every_file_back(label, "a:");
   }
 }
 

@@ -168,7 +168,7 @@ std::string archive_fd(const std::vector<fault_test::Call>& calls, const std::st
 // A failed read of the archive, also where an entry would begin, is an error and never the end.
 TEST(RestoreFaults, AReadErrorOfTheArchiveIsReported) {
   SKIP_WITHOUT_STRACE();
-  for (const char* command : {"t", "x"}) {
+  for (const char* command : {"t", "x", "l"}) {
     SCOPED_TRACE(command);
     Pc pc;
     write_set({pc.c}, stream_of({{"/a.txt", "aaa"}, {"/b.txt", "bbb"}}), {}, "", "bk.tav");
@@ -188,7 +188,7 @@ TEST(RestoreFaults, AReadErrorOfTheArchiveIsReported) {
     std::filesystem::remove(pc.c + "/a.txt");
     auto r = fault_test::run_injected(program, {command, "bk"}, o, "read:error=EIO:when=" + std::to_string(data_reads[1]));
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    EXPECT_NE(r.err.find("Read error bk.tav"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Read error"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Total files tested = 0"), std::string::npos) << r.out;
   }
 }

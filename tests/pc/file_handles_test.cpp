@@ -133,4 +133,35 @@ TEST_F(DosFiles, RenameAndDirectories) {
   EXPECT_EQ(pc::dos_rmdir("C:\\"), pc::DOS_ACCESS_DENIED);
 }
 
+TEST_F(DosFiles, ReplaceTakesTheOldNameInOneStep) {
+  ASSERT_EQ(make_file("C:\\NEW.TXT", "new"), 0);
+  ASSERT_EQ(make_file("C:\\Config.Sys", "old"), 0);
+  EXPECT_EQ(pc::dos_replace("C:\\NEW.TXT", "c:\\CONFIG.SYS"), 0);
+  EXPECT_EQ(testsupport::read_file(c + "/Config.Sys"), "new");  // the old spelling stays
+  EXPECT_FALSE(testsupport::file_exists(c + "/NEW.TXT"));
+  ASSERT_EQ(make_file("C:\\NEW.TXT", "x"), 0);
+  EXPECT_EQ(pc::dos_replace("C:\\NEW.TXT", "C:\\Fresh.Txt"), 0);  // no old file: a rename
+  EXPECT_EQ(testsupport::read_file(c + "/Fresh.Txt"), "x");
+
+  ASSERT_EQ(make_file("C:\\NEW.TXT", "y"), 0);
+  ASSERT_EQ(make_file("C:\\RO.TXT", "keep", pc::ATTR_READ_ONLY), 0);
+  ASSERT_EQ(pc::dos_mkdir("C:\\DIR"), 0);
+  ASSERT_EQ(make_file("A:\\NEW.TXT", "a"), 0);
+  struct Case {
+    const char *from, *to;
+    int rc;
+  } refused[] = {
+      {"C:\\NEW.TXT", "C:\\RO.TXT", pc::DOS_ACCESS_DENIED},
+      {"C:\\NEW.TXT", "C:\\DIR", pc::DOS_ACCESS_DENIED},
+      {"C:\\NEW.TXT", "C:\\NUL", pc::DOS_ACCESS_DENIED},
+      {"C:\\DIR", "C:\\X.TXT", pc::DOS_ACCESS_DENIED},
+      {"C:\\NONE.TXT", "C:\\X.TXT", pc::DOS_FILE_NOT_FOUND},
+      {"C:\\NEW.TXT", "C:\\NODIR\\X.TXT", pc::DOS_PATH_NOT_FOUND},
+      {"A:\\NEW.TXT", "C:\\X.TXT", pc::DOS_NOT_SAME_DEVICE},
+  };
+  for (const Case& t : refused) EXPECT_EQ(pc::dos_replace(t.from, t.to), t.rc) << t.from << " " << t.to;
+  EXPECT_EQ(testsupport::read_file(c + "/RO.TXT"), "keep");
+  EXPECT_EQ(testsupport::read_file(c + "/NEW.TXT"), "y");
+}
+
 }  // namespace

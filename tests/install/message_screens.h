@@ -1,0 +1,33 @@
+// The screens seen while the installer waited for keys in this process, and the installer's
+// message windows looked for in them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/screen_cells.h"
+
+namespace install_test {
+
+// The key script of this process, in which every key follows a pause ({wait N}).
+std::string& paced_script();
+// The screen at every key wait, as it stood when the key came.
+std::vector<testsupport::Screen>& key_screens();
+
+// A message window: the frame's top-left corner, the text area's size, the background under
+// white text, and lines of text at column 1 of their rows.
+struct Message {
+  const char* name;
+  int row, col, rows, cols, back;
+  std::vector<std::pair<int, std::string>> lines;
+};
+
+// At how many key waits the window was shown.
+int times_shown(const Message& m);
+
+// Characters of a row of a screen.
+std::string text_of(const testsupport::Screen& s, int row, int col, int length);
+// The whole screen as text, for failure messages.
+std::string screen_text(const testsupport::Screen& s);
+
+}  // namespace install_test
