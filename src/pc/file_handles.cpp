@@ -173,7 +173,8 @@ int create_file(const HostPath& p, uint16_t attributes, int& handle) {
     struct stat st {};
     if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07555);
   }
-  store_attribute_bits(fd, attributes | ATTR_ARCHIVE);  // without extended attributes it reads as set
+  // A new file without the extended attribute reads as archive set, hidden and system clear.
+  if (attributes & (ATTR_HIDDEN | ATTR_SYSTEM)) store_attribute_bits(fd, attributes | ATTR_ARCHIVE);
   return add_host_file(fd, p, true, true, true, handle);
 }
 

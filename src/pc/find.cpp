@@ -106,10 +106,9 @@ int matching_entries(const DirRef& dir, const std::string& pattern, uint16_t mas
   std::vector<DosFind> dots;
   std::vector<std::string> names;
   if (int error = read_names(*dir, names)) return error;
-  struct stat dir_seen {};
   for (const std::string& name : names) {
     if (!wildcard_match(pattern, name)) continue;
-    HostEntry entry{dir, dir_seen, name, {}};
+    HostEntry entry{dir, {}, name, {}};
     if (fstatat(dir->fd, name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     HostEntry target = entry;
     if (S_ISLNK(entry.st.st_mode) && follow_link(entry, target) != DOS_OK) continue;  // not followed out of the drive
