@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pc/console.h"
 #include "pc/dos.h"
@@ -14,6 +15,7 @@
 #include "tav/backup_log.h"
 #include "tav/block_buffer.h"
 #include "tav/cipher.h"
+#include "tav/compress_ahead.h"
 #include "tav/dialogs.h"
 #include "tav/run_settings.h"
 #include "tav/stage_backup.h"
@@ -120,6 +122,12 @@ void copy_data(uint16_t staged_sum, int data_fd) {
   if (failed) end_backup(1);
 }
 
+// Whether an entry that a search found is a file that the backup will compress.
+bool compressed_ahead(const pc::DosFind& found) {
+  return run_settings.compress_files && !(found.attributes & pc::ATTR_DIRECTORY) && found.size >= 50 &&
+         found.size <= INT32_MAX && (!run_settings.modified_only || (found.attributes & pc::ATTR_ARCHIVE));
+}
+
 void walk_dir(const char* name) {
   if (!run_settings.quiet) pc::out_printf("\nGoing into sub-directory %s\n\n", name);
   if (!run_settings.modified_only || (entry_header.attributes & pc::ATTR_ARCHIVE)) {
@@ -140,14 +148,24 @@ void walk_dir(const char* name) {
     }
     return;
   }
+  // The search holds the directory's entries from its start: taken all at once, the files among
+  // them can be compressed ahead.
+  std::vector<std::string> names, ahead;
+  std::vector<int32_t> sizes;
   do {
     if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
-    store_entry((directory + "/" + found.name).c_str());
-    if (run_settings.interrupt_count != 0) {
-      dos_find_close(found);
-      break;
+    names.push_back(directory + "/" + found.name);
+    char path[STORED_NAME_SIZE];
+    if (compressed_ahead(found) && normalise_name(names.back().c_str(), path)) {
+      ahead.push_back(path);
+      sizes.push_back(static_cast<int32_t>(found.size));
     }
   } while (pc::dos_find_next(found) == 0);
+  plan_ahead(ahead, sizes);
+  for (const std::string& entry : names) {
+    store_entry(entry.c_str());
+    if (run_settings.interrupt_count != 0) break;
+  }
   if (!run_settings.quiet) pc::out_printf("\n");
 }
 
@@ -221,6 +239,8 @@ void run_backup(int count, char** names, char command) {
   else
     start_volume();
   if (run_settings.write_log) open_log();
+  // Asked for each file, the user decides what is read: then the run stays on one core.
+  if (run_settings.compress_files && !run_settings.ask_each) start_workers();
   // A Ctrl-Break stops the run after the entry being stored, so that the volume is closed over
   // whole entries.
   break_ends_after_entry();

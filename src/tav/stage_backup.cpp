@@ -2,12 +2,14 @@
 #include "tav/stage_backup.h"
 
 #include <cstring>
+#include <vector>
 
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/file_handles.h"
 #include "tav/archive_format.h"
 #include "tav/backup.h"
+#include "tav/compress_ahead.h"
 #include "tav/lzw.h"
 #include "tav/run_settings.h"
 #include "tav/staging.h"
@@ -21,6 +23,7 @@ uint16_t in_sum = 0;
 int temp_fd = -1;       // the temporary file, open from the first file compressed to the end
 int32_t in_left = 0;    // bytes of the file (its size when its status was read) not read yet
 bool in_failed = false; // a read of the file failed
+std::vector<uint8_t> ahead_form;  // a compressed form that a worker made
 
 // Reads up to max bytes of the file being stored, summing them; -1 at its end. Bytes beyond the
 // size that its status gave are left out, so that the stream holds what the header says.
@@ -92,9 +95,14 @@ bool stage_file(uint16_t& sum, int& data_fd) {
   in_sum = 0;
   in_left = size;
   in_failed = false;
-  StageSource source{stage_fill, nullptr};
-  StageSink sink{stage_write};
-  lzw_compress(compress_tables, source, sink);
+  if (take_ahead(entry_path, size, ahead_form, in_sum)) {
+    in_left = 0;
+    stage_write(ahead_form.data(), static_cast<long>(ahead_form.size()));
+  } else {
+    StageSource source{stage_fill, nullptr};
+    StageSink sink{stage_write};
+    lzw_compress(compress_tables, source, sink);
+  }
   stage_flush();
   if (!run_settings.quiet) pc::out_printf("  Done.");
   int32_t len = 0;
