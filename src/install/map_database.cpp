@@ -30,15 +30,17 @@ bool database_name(char (&name)[NAME_MAX_LENGTH + 1]) {
   return true;
 }
 
-// The next line of a text as the C library's fgets takes it from a stream: at most size - 1
-// characters, up to and with the line end; false at the end of the text.
+// The next line of a text as the C library's fgets takes it: at most size - 1 characters, up to
+// and with the line end; false at the end of the text. The rest of a longer line is skipped, so
+// that the next value is read from the start of its own line.
 bool take_line(const std::string& text, size_t* pos, char* line, size_t size) {
   if (*pos >= text.size()) return false;
   size_t end = text.find('\n', *pos);
-  size_t n = std::min((end == std::string::npos ? text.size() : end + 1) - *pos, size - 1);
+  size_t next = end == std::string::npos ? text.size() : end + 1;
+  size_t n = std::min(next - *pos, size - 1);
   text.copy(line, n, *pos);
   line[n] = '\0';
-  *pos += n;
+  *pos = next;
   return true;
 }
 

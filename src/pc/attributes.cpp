@@ -1,6 +1,8 @@
 // File attributes: read-only on the host's permission bits, the others in user.DOSATTRIB.
 // Declared in dos.h and host_attributes.h.
+#include <fcntl.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -42,7 +44,7 @@ int format_value(uint16_t attributes, char (&text)[16]) {
 uint16_t host_attributes(const std::string& host, const struct stat& st) {
   bool directory = S_ISDIR(st.st_mode);
   char value[16];
-  ssize_t n = getxattr(host.c_str(), XATTR_NAME, value, sizeof value);
+  ssize_t n = lgetxattr(host.c_str(), XATTR_NAME, value, sizeof value);
   uint16_t bits = 0;
   if (n < 0 || !parse_value(value, n, bits)) bits = missing_value(directory);
   if (directory) bits |= ATTR_DIRECTORY;
@@ -50,16 +52,16 @@ uint16_t host_attributes(const std::string& host, const struct stat& st) {
   return bits;
 }
 
+uint16_t host_attributes(const HostEntry& entry) {
+  std::string host = entry.dir->host();
+  if (entry.name != ".") host = host == "/" ? "/" + entry.name : host + "/" + entry.name;
+  return host_attributes(host, entry.st);
+}
+
 bool store_attribute_bits(int fd, uint16_t attributes) {
   char text[16];
   int n = format_value(attributes, text);
   return fsetxattr(fd, XATTR_NAME, text, static_cast<size_t>(n), 0) == 0;
-}
-
-bool store_attribute_bits(const std::string& host, uint16_t attributes) {
-  char text[16];
-  int n = format_value(attributes, text);
-  return setxattr(host.c_str(), XATTR_NAME, text, static_cast<size_t>(n), 0) == 0;
 }
 
 void mark_archive(int fd) {
@@ -71,21 +73,7 @@ void mark_archive(int fd) {
   if (fstat(fd, &st) == 0) store_attribute_bits(fd, bits | ATTR_ARCHIVE | (st.st_mode & S_IWUSR ? 0 : ATTR_READ_ONLY));
 }
 
-int dos_get_attributes(const char* path, uint16_t& attributes) {
-  poll_break();
-  HostPath p;
-  struct stat st {};
-  if (int rc = locate_entry(path, p, st)) return rc;
-  attributes = p.is_device ? 0 : host_attributes(p.host, st);
-  return DOS_OK;
-}
-
-int dos_set_attributes(const char* path, uint16_t attributes) {
-  poll_break();
-  HostPath p;
-  struct stat st {};
-  if (int rc = locate_entry(path, p, st)) return rc;
-  if (p.is_device) return DOS_ACCESS_DENIED;
+int set_attributes_of(int fd, const struct stat& st, uint16_t attributes) {
   bool directory = S_ISDIR(st.st_mode);
   // A directory entry's own directory bit may come along (as stored in archives); nothing else
   // outside the four kept bits can be set.
@@ -93,16 +81,49 @@ int dos_set_attributes(const char* path, uint16_t attributes) {
   if (extra) return DOS_ACCESS_DENIED;
   mode_t final_mode = attributes & ATTR_READ_ONLY ? st.st_mode & ~mode_t{0222} : st.st_mode | S_IWUSR;
   // The extended attribute needs write permission: make the entry writable while it is stored.
-  if (!(st.st_mode & S_IWUSR) && chmod(p.host.c_str(), st.st_mode | S_IWUSR) != 0) return DOS_ACCESS_DENIED;
-  bool kept = store_attribute_bits(p.host, attributes);
+  bool made_writable = !(st.st_mode & S_IWUSR);
+  if (made_writable && fchmod(fd, (st.st_mode | S_IWUSR) & 07777) != 0) return DOS_ACCESS_DENIED;
+  bool kept = store_attribute_bits(fd, attributes);
   int error = errno;
-  if (chmod(p.host.c_str(), final_mode & 07777) != 0) return DOS_ACCESS_DENIED;
+  if ((made_writable || final_mode != st.st_mode) && fchmod(fd, final_mode & 07777) != 0) return DOS_ACCESS_DENIED;
   if (!kept) {
     bool unsupported = error == ENOTSUP;
     // Without extended attributes only what reads back as the default is kept.
     if (!unsupported || (attributes & XATTR_BITS) != missing_value(directory)) return DOS_ACCESS_DENIED;
   }
   return DOS_OK;
+}
+
+int dos_get_attributes(const char* path, uint16_t& attributes) {
+  poll_break();
+  HostPath p;
+  if (int rc = locate(path, p)) return rc;
+  if (p.is_device) {
+    attributes = 0;
+    return DOS_OK;
+  }
+  if (!p.exists) return DOS_FILE_NOT_FOUND;
+  attributes = host_attributes(p.at);
+  return DOS_OK;
+}
+
+int dos_set_attributes(const char* path, uint16_t attributes) {
+  poll_break();
+  HostPath p;
+  if (int rc = locate(path, p)) return rc;
+  if (p.is_device) return DOS_ACCESS_DENIED;
+  if (!p.exists) return DOS_FILE_NOT_FOUND;
+  if (int rc = check_change(p.at)) return rc;
+  // Set through a descriptor of the entry that was looked up, what it is checked on that
+  // descriptor: a name swapped in the meantime is never followed.
+  int fd = open_beneath(p.at.dir->fd, p.at.name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0 && errno == EACCES) fd = open_beneath(p.at.dir->fd, p.at.name, O_WRONLY | O_NONBLOCK);
+  if (fd < 0) return DOS_ACCESS_DENIED;
+  struct stat st {};
+  int rc = fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ? set_attributes_of(fd, st, attributes)
+                                                                               : DOS_ACCESS_DENIED;
+  close(fd);
+  return rc;
 }
 
 }  // namespace pc

@@ -158,8 +158,7 @@ int dos_chdir(const char* path) {
   int rc = locate(path, p);
   if (rc == DOS_FILE_NOT_FOUND || rc == DOS_ACCESS_DENIED) return DOS_PATH_NOT_FOUND;
   if (rc != DOS_OK) return rc;
-  struct stat st {};
-  if (p.is_device || !p.exists || stat(p.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DOS_PATH_NOT_FOUND;
+  if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
   if (dos_form(p.parts).size() > MAX_DIR_LENGTH) return DOS_PATH_NOT_FOUND;
   set_current_dir_parts(p.drive, p.parts);
   return DOS_OK;

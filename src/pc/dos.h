@@ -45,6 +45,8 @@ constexpr int HANDLE_STDIN = 0, HANDLE_STDOUT = 1, HANDLE_STDERR = 2;
 // Files. dos_create creates or truncates (3Ch) and sets the archive bit; a short count from
 // dos_write on a full disk is not an error (DOS stores what fits and reports the count).
 int dos_create(const char* path, uint16_t attributes, int& handle);
+// Create new file (5Bh): as dos_create, but DOS_FILE_EXISTS when the name exists already.
+int dos_create_new(const char* path, uint16_t attributes, int& handle);
 int dos_open(const char* path, int mode, int& handle);
 int dos_close(int handle);
 int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done);
@@ -93,6 +95,7 @@ struct DosStat {
   uint16_t date, time;
   int drive;
   bool is_device;
+  uint64_t host_device, host_inode;  // the host file's identity (0 for a device)
 };
 int dos_stat(const char* path, DosStat& st);
 

@@ -212,6 +212,8 @@ const DriveMap& drive_map() { return run_map(); }
 
 void use_drive_map(const DriveMap& map) {
   run_map() = map;
+  forget_dirs();
+  confine_changes(nullptr);
   reset_current_dirs();
 }
 

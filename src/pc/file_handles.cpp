@@ -123,14 +123,17 @@ int write_all(int fd, const char* buffer, uint32_t count, uint32_t& done) {
 
 int write_host(OpenFile& f, const char* buffer, uint32_t count, uint32_t& done) {
   if (!f.writable) return DOS_ACCESS_DENIED;
-  off_t pos = lseek(f.fd, 0, SEEK_CUR);
-  struct stat st {};
-  if (pos < 0 || fstat(f.fd, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
-  uint64_t start = static_cast<uint64_t>(pos), size = static_cast<uint64_t>(st.st_size);
-  uint64_t end = start + count;
-  if (f.removable && end > size) {
-    uint64_t limit = size_limit(*f.removable, f.medium_root, size);
-    if (end > limit) {
+  off_t pos = 0;
+  if (f.removable || count == 0) {
+    pos = lseek(f.fd, 0, SEEK_CUR);
+    if (pos < 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  }
+  if (f.removable) {
+    struct stat st {};
+    if (fstat(f.fd, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+    uint64_t start = static_cast<uint64_t>(pos), size = static_cast<uint64_t>(st.st_size);
+    uint64_t limit = start + count > size ? size_limit(*f.removable, f.medium_root, size) : start + count;
+    if (start + count > limit) {
       if (limit <= start) return DOS_OK;  // the disk is full: nothing is stored
       count = static_cast<uint32_t>(limit - start);
     }
@@ -158,28 +161,72 @@ int host_descriptor(int handle, int& fd) {
   return DOS_OK;
 }
 
+namespace {
+
+// Creates a file that does not exist yet, through its directory's descriptor.
+int create_file(const HostPath& p, uint16_t attributes, int& handle) {
+  if (int rc = check_change(p.at)) return rc;
+  int fd = open_beneath(p.at.dir->fd, p.at.name, O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return errno == EEXIST ? DOS_FILE_EXISTS : dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  note_change(*p.at.dir, p.at.dir_seen, nullptr, &p.at.name);
+  if (attributes & ATTR_READ_ONLY) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07555);
+  }
+  // A new file without the extended attribute reads as archive set, hidden and system clear.
+  if (attributes & (ATTR_HIDDEN | ATTR_SYSTEM)) store_attribute_bits(fd, attributes | ATTR_ARCHIVE);
+  return add_host_file(fd, p, true, true, true, handle);
+}
+
+// Opens the existing regular file that p found, checking on its descriptor that it is still
+// that file; -1 with a DOS error in rc when not.
+int open_found(const HostPath& p, int flags, int& rc) {
+  int fd = open_beneath(p.at.dir->fd, p.at.name, flags | O_NONBLOCK);
+  if (fd < 0) {
+    rc = dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != p.at.st.st_ino || st.st_dev != p.at.st.st_dev) {
+    ::close(fd);
+    rc = DOS_ACCESS_DENIED;
+    return -1;
+  }
+  rc = DOS_OK;
+  return fd;
+}
+
+}  // namespace
+
 int dos_create(const char* path, uint16_t attributes, int& handle) {
   poll_break();
   if (attributes & (ATTR_VOLUME | ATTR_DIRECTORY)) return DOS_ACCESS_DENIED;
   HostPath p;
   if (int rc = locate(path, p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
   if (p.is_device) return open_device(p, handle);
-  int flags = O_RDWR | O_CLOEXEC;
-  if (p.exists) {
-    struct stat st {};
-    if (stat(p.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
-    flags |= O_TRUNC;
-  } else {
-    flags |= O_CREAT | O_EXCL;
+  if (!p.exists) return create_file(p, attributes, handle);
+  if (!S_ISREG(p.at.st.st_mode) || !(p.at.st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
+  if (int rc = check_change(p.at)) return rc;
+  int rc = DOS_OK;
+  int fd = open_found(p, O_RDWR, rc);
+  if (fd < 0) return rc;
+  if (ftruncate(fd, 0) != 0) {
+    rc = dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+    ::close(fd);
+    return rc;
   }
-  int fd = ::open(p.host.c_str(), flags, 0666);
-  if (fd < 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
-  if (attributes & ATTR_READ_ONLY) {
-    struct stat st {};
-    if (fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07555);
-  }
-  store_attribute_bits(fd, attributes | ATTR_ARCHIVE);  // without extended attributes it reads as set
+  if (attributes & ATTR_READ_ONLY) fchmod(fd, p.at.st.st_mode & 07555);
+  store_attribute_bits(fd, attributes | ATTR_ARCHIVE);
   return add_host_file(fd, p, true, true, true, handle);
+}
+
+int dos_create_new(const char* path, uint16_t attributes, int& handle) {
+  poll_break();
+  if (attributes & (ATTR_VOLUME | ATTR_DIRECTORY)) return DOS_ACCESS_DENIED;
+  HostPath p;
+  if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+  if (p.is_device || p.exists) return DOS_FILE_EXISTS;
+  return create_file(p, attributes, handle);
 }
 
 int dos_open(const char* path, int mode, int& handle) {
@@ -187,16 +234,38 @@ int dos_open(const char* path, int mode, int& handle) {
   int access = mode & 7;  // the sharing and inheritance bits above are accepted and not needed
   if (access > OPEN_READ_WRITE || mode < 0 || mode > 0xff) return DOS_INVALID_ACCESS;
   HostPath p;
-  struct stat st {};
-  if (int rc = locate_entry(path, p, st)) return rc;
+  if (int rc = locate(path, p)) return rc;
   if (p.is_device) return open_device(p, handle);
-  if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;  // a directory, or a host pipe or device
+  if (!p.exists) return DOS_FILE_NOT_FOUND;
+  if (!S_ISREG(p.at.st.st_mode)) return DOS_ACCESS_DENIED;  // a directory, or a host pipe or device
   bool writes = access != OPEN_READ;
-  if (writes && !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
-  int flags = (access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR) | O_CLOEXEC;
-  int fd = ::open(p.host.c_str(), flags);
-  if (fd < 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
+  if (writes && !(p.at.st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;
+  if (writes)
+    if (int rc = check_change(p.at)) return rc;
+  int rc = DOS_OK;
+  int fd = open_found(p, access == OPEN_READ ? O_RDONLY : access == OPEN_WRITE ? O_WRONLY : O_RDWR, rc);
+  if (fd < 0) return rc;
   return add_host_file(fd, p, access != OPEN_WRITE, writes, false, handle);
+}
+
+int host_file_identity(int handle, uint64_t& device, uint64_t& inode) {
+  OpenFile* f = table().get(handle);
+  struct stat st {};
+  if (!f || f->kind != Kind::host || fstat(f->fd, &st) != 0) return DOS_INVALID_HANDLE;
+  device = st.st_dev;
+  inode = st.st_ino;
+  return DOS_OK;
+}
+
+int set_handle_attributes(int handle, uint16_t attributes) {
+  poll_break();
+  OpenFile* f = table().get(handle);
+  if (!f) return DOS_INVALID_HANDLE;
+  if (f->kind != Kind::host) return DOS_ACCESS_DENIED;
+  struct stat st {};
+  if (fstat(f->fd, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  f->archive_marked = true;  // what is set here stays, also after further writes
+  return set_attributes_of(f->fd, st, attributes);
 }
 
 int dos_close(int handle) {

@@ -23,81 +23,91 @@ std::string last_component(const char* path) {
   return cut == std::string::npos ? s : s.substr(cut + 1);
 }
 
-// Looks up both names of a rename: 0 or the DOS error; `sa` is the status of `from`, which must
-// exist.
-int locate_rename(const char* from, const char* to, HostPath& a, HostPath& b, struct stat& sa) {
-  if (int rc = locate(from, a)) return rc;
-  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
-  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
-  if (a.is_device || !a.exists || lstat(a.host.c_str(), &sa) != 0) return DOS_FILE_NOT_FOUND;
-  return DOS_OK;
-}
-
 }  // namespace
 
 int dos_delete(const char* path) {
   poll_break();
   HostPath p;
-  struct stat st {};
-  if (int rc = locate_entry(path, p, st)) return rc;
+  if (int rc = locate(path, p)) return rc;
   if (p.is_device) return DOS_ACCESS_DENIED;
+  if (!p.exists) return DOS_FILE_NOT_FOUND;
+  const struct stat& st = p.at.st;
   if (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR)) return DOS_ACCESS_DENIED;  // DOS keeps read-only files
-  if (unlink(p.host.c_str()) != 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
+  if (int rc = check_change(p.named)) return rc;
+  if (unlinkat(p.named.dir->fd, p.named.name.c_str(), 0) != 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
+  note_change(*p.named.dir, p.named.dir_seen, &p.named.name, nullptr);
   return DOS_OK;
 }
 
-int dos_rename(const char* from, const char* to) {
-  poll_break();
-  HostPath a, b;
-  struct stat sa {}, sb {};
-  if (int rc = locate_rename(from, to, a, b, sa)) return rc;
+namespace {
+
+// Renames a's entry to `name` in b's directory, the indexes kept in step.
+int rename_entry(const HostPath& a, const HostPath& b, const std::string& name, unsigned flags) {
+  if (int rc = check_change(a.named)) return rc;
+  if (int rc = check_change(HostEntry{b.named.dir, b.named.dir_seen, name, {}})) return rc;
+  if (renameat2(a.named.dir->fd, a.named.name.c_str(), b.named.dir->fd, name.c_str(), flags) != 0)
+    return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  if (S_ISDIR(a.named.st.st_mode)) forget_dir(*a.named.dir, a.named.name);
+  if (a.named.dir == b.named.dir) {
+    note_change(*a.named.dir, a.named.dir_seen, &a.named.name, &name);
+  } else {
+    note_change(*a.named.dir, a.named.dir_seen, &a.named.name, nullptr);
+    note_change(*b.named.dir, b.named.dir_seen, nullptr, &name);
+  }
+  return DOS_OK;
+}
+
+// dos_rename on entries looked up already (both as named).
+int rename_located(const HostPath& a, const HostPath& b, const char* to) {
+  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
+  if (a.is_device || !a.exists) return DOS_FILE_NOT_FOUND;
   if (a.parts.empty()) return DOS_ACCESS_DENIED;  // a drive's root
   if (b.is_device) return DOS_ACCESS_DENIED;
   std::string name = last_component(to);
   if (name.empty() || name == "." || name == "..") return DOS_ACCESS_DENIED;
-  std::string target = b.host.substr(0, b.host.size() - b.parts.back().size()) + name;
   if (b.exists) {
     // Only the same file under another spelling of its name: a change of case.
-    if (lstat(b.host.c_str(), &sb) != 0 || sb.st_ino != sa.st_ino || sb.st_dev != sa.st_dev) return DOS_ACCESS_DENIED;
-    if (target == a.host) return DOS_OK;
-    if (::rename(a.host.c_str(), target.c_str()) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
-    return DOS_OK;
+    if (b.named.st.st_ino != a.named.st.st_ino || b.named.st.st_dev != a.named.st.st_dev) return DOS_ACCESS_DENIED;
+    if (a.named.dir == b.named.dir && name == a.named.name) return DOS_OK;
+    return rename_entry(a, b, name, 0);
   }
-  if (renameat2(AT_FDCWD, a.host.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-    return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
-  return DOS_OK;
+  return rename_entry(a, b, name, RENAME_NOREPLACE);
+}
+
+}  // namespace
+
+int dos_rename(const char* from, const char* to) {
+  poll_break();
+  HostPath a, b;
+  if (int rc = locate(from, a, false)) return rc;
+  if (int rc = locate(to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  return rename_located(a, b, to);
 }
 
 int dos_replace(const char* from, const char* to, bool read_only_too) {
   poll_break();
   HostPath a, b;
-  struct stat sa {}, sb {};
-  if (int rc = locate_rename(from, to, a, b, sa)) return rc;
-  if (!S_ISREG(sa.st_mode) || b.is_device || b.parts.empty()) return DOS_ACCESS_DENIED;
-  std::string target = b.host;
-  if (b.exists) {
-    if (stat(b.host.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || !(read_only_too || (sb.st_mode & S_IWUSR)))
-      return DOS_ACCESS_DENIED;
-    if (sb.st_ino == sa.st_ino && sb.st_dev == sa.st_dev) return DOS_OK;
-  } else {
-    std::string name = last_component(to);
-    if (name.empty() || name == "." || name == "..") return DOS_ACCESS_DENIED;
-    target = b.host.substr(0, b.host.size() - b.parts.back().size()) + name;
-  }
-  int fd = ::open(a.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (int rc = locate(from, a, false)) return rc;
+  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
+  if (a.is_device || !a.exists) return DOS_FILE_NOT_FOUND;
+  if (!S_ISREG(a.named.st.st_mode) || b.is_device || b.parts.empty()) return DOS_ACCESS_DENIED;
+  if (!b.exists) return rename_located(a, b, to);
+  const struct stat& sb = b.at.st;
+  if (!S_ISREG(sb.st_mode) || !(read_only_too || (sb.st_mode & S_IWUSR))) return DOS_ACCESS_DENIED;
+  if (sb.st_ino == a.named.st.st_ino && sb.st_dev == a.named.st.st_dev) return DOS_OK;
+  int fd = open_beneath(a.named.dir->fd, a.named.name, O_RDONLY);
   if (fd < 0) return dos_error_from_errno(errno, DOS_FILE_NOT_FOUND);
   int synced = fsync(fd);
   ::close(fd);
   if (synced != 0) return dos_error_from_errno(errno, DOS_GENERAL_FAILURE);
-  if (::rename(a.host.c_str(), target.c_str()) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
-  return DOS_OK;
+  return rename_entry(a, b, b.named.name, 0);  // a link at the name is replaced, not followed
 }
 
 int dos_stat(const char* path, DosStat& out) {
   poll_break();
   HostPath p;
-  struct stat st {};
-  if (int rc = locate_entry(path, p, st)) return rc;
+  if (int rc = locate(path, p)) return rc;
   out = DosStat{};
   out.drive = p.drive;
   if (p.is_device) {
@@ -105,9 +115,13 @@ int dos_stat(const char* path, DosStat& out) {
     calendar_to_dos_time(calendar_time(), out.date, out.time);
     return DOS_OK;
   }
-  out.attributes = host_attributes(p.host, st);
+  if (!p.exists) return DOS_FILE_NOT_FOUND;
+  const struct stat& st = p.at.st;
+  out.attributes = host_attributes(p.at);
   out.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xffffffff ? 0xffffffffu : static_cast<uint32_t>(st.st_size);
   calendar_to_dos_time(static_cast<int32_t>(st.st_mtime), out.date, out.time);
+  out.host_device = st.st_dev;
+  out.host_inode = st.st_ino;
   return DOS_OK;
 }
 

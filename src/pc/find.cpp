@@ -1,6 +1,7 @@
 // Find first and next. A search takes its directory's matching entries at find first, sorted by
 // name without regard to case (so runs are reproducible), with "." and ".." first in a
 // sub-directory as DOS gives them; find next hands them out one by one. Declared in dos.h.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -88,9 +89,9 @@ bool selected(uint16_t attributes, uint16_t mask) {
   return true;
 }
 
-DosFind entry_of(const std::string& name, const std::string& host, const struct stat& st) {
+DosFind entry_of(const std::string& name, uint16_t attributes, const struct stat& st) {
   DosFind f{};
-  f.attributes = static_cast<uint8_t>(host_attributes(host, st));
+  f.attributes = static_cast<uint8_t>(attributes);
   f.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xffffffff ? 0xffffffffu : static_cast<uint32_t>(st.st_size);
   calendar_to_dos_time(static_cast<int32_t>(st.st_mtime), f.date, f.time);
   size_t n = std::min(name.size(), sizeof f.name - 1);
@@ -99,29 +100,30 @@ DosFind entry_of(const std::string& name, const std::string& host, const struct 
   return f;
 }
 
-// The entries of a directory that match; 0, or the host's error when the directory cannot be read.
-int matching_entries(const HostPath& dir, const std::string& pattern, uint16_t mask,
-                     std::vector<DosFind>& found) {
+// The entries of a directory that match; 0, or the host's error when the directory cannot be
+// read. The names are read afresh, which also brings the directory's index up to date.
+int matching_entries(const DirRef& dir, const std::string& pattern, uint16_t mask, std::vector<DosFind>& found) {
   std::vector<DosFind> dots;
   std::vector<std::string> names;
-  if (int error = read_directory_names(dir.host, names)) return error;
+  if (int error = read_names(*dir, names)) return error;
   for (const std::string& name : names) {
     if (!wildcard_match(pattern, name)) continue;
-    std::string host = dir.host + "/" + name;
-    struct stat st {};
-    if (lstat(host.c_str(), &st) != 0) continue;
-    if (S_ISLNK(st.st_mode) && !inside_root(host, dir.root)) continue;  // not followed out of the drive
-    if (stat(host.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
-    DosFind f = entry_of(name, host, st);
+    HostEntry entry{dir, {}, name, {}};
+    if (fstatat(dir->fd, name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    HostEntry target = entry;
+    if (S_ISLNK(entry.st.st_mode) && follow_link(entry, target) != DOS_OK) continue;  // not followed out of the drive
+    if (!(S_ISREG(target.st.st_mode) || S_ISDIR(target.st.st_mode))) continue;
+    DosFind f = entry_of(name, host_attributes(target), target.st);
     if (selected(f.attributes, mask)) found.push_back(f);
   }
   std::sort(found.begin(), found.end(),
             [](const DosFind& a, const DosFind& b) { return name_before(a.name, b.name); });
-  if (!dir.parts.empty() && (mask & ATTR_DIRECTORY)) {
-    std::string parent = dir.host.substr(0, dir.host.rfind('/'));
-    for (const auto& [name, host] : {std::pair<std::string, std::string>{".", dir.host}, {"..", parent}}) {
+  if (!dir->path.empty() && (mask & ATTR_DIRECTORY)) {
+    std::string parent = dir->host().substr(0, dir->host().rfind('/'));
+    for (const auto& [name, host] : {std::pair<std::string, std::string>{".", dir->host()}, {"..", parent}}) {
       struct stat st {};
-      if (wildcard_match(pattern, name) && stat(host.c_str(), &st) == 0) dots.push_back(entry_of(name, host, st));
+      if (wildcard_match(pattern, name) && stat(host.c_str(), &st) == 0)
+        dots.push_back(entry_of(name, host_attributes(host, st), st));
     }
   }
   found.insert(found.begin(), dots.begin(), dots.end());
@@ -146,11 +148,11 @@ int dos_find_first(const char* pattern, uint16_t mask, DosFind& found) {
     dir_part = ".";
     name_part = text;
   }
-  HostPath dir;
-  if (int rc = locate(dir_part.c_str(), dir)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
-  struct stat st {};
-  if (dir.is_device || !dir.exists || stat(dir.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return DOS_PATH_NOT_FOUND;
+  HostPath p;
+  if (int rc = locate(dir_part.c_str(), p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+  if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
+  DirRef dir = open_dir(p.at);
+  if (!dir) return DOS_PATH_NOT_FOUND;
   // A search for the volume label alone finds nothing: host directories have none.
   if (name_part.empty() || mask == ATTR_VOLUME) return DOS_NO_MORE_FILES;
   std::vector<DosFind> entries;

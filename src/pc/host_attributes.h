@@ -8,14 +8,22 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/host_paths.h"
+
 namespace pc {
 
+// The attributes of an entry whose status is st, at a host path (a link there is not followed)
+// or at a place of host_paths.h.
 uint16_t host_attributes(const std::string& host, const struct stat& st);
+uint16_t host_attributes(const HostEntry& entry);
 
 // Stores the hidden, system and archive bits (read-only too, for other readers) of an open
-// file or of a path; false with errno when the host cannot keep them.
+// file; false with errno when the host cannot keep them.
 bool store_attribute_bits(int fd, uint16_t attributes);
-bool store_attribute_bits(const std::string& host, uint16_t attributes);
+
+// Sets all four kept bits of the open file or directory fd whose status is st (read-only as the
+// owner's write permission): 0, or DOS_ACCESS_DENIED for bits that cannot be set or kept.
+int set_attributes_of(int fd, const struct stat& st, uint16_t attributes);
 
 // Sets the archive bit of an open file that has been written to (when it reads as clear).
 void mark_archive(int fd);

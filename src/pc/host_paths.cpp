@@ -1,13 +1,15 @@
-// DOS paths resolved component by component on the case-sensitive host.
+// DOS paths resolved component by component on the case-sensitive host, from the cached
+// descriptors of host_dirs.h. A symbolic link is never followed by the host: the PC reads it and
+// goes on from the directory it leads to, as long as that lies inside the drive.
 #include "pc/host_paths.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
+#include <deque>
 
 #include "pc/ascii_lower.h"
 #include "pc/current_dir.h"
@@ -19,32 +21,245 @@ namespace pc {
 
 namespace {
 
+constexpr int MAX_LINKS = 40;  // as the host allows on one path
+constexpr int LINK_OUT = -1;   // a link on the way leads out of the drive, dangles or loops
+
+// The confinement of confine_changes(): a directory's place on a drive root.
+struct Confinement {
+  bool set = false;
+  std::string root;
+  std::string path;
+};
+
+Confinement& confinement() {
+  static Confinement& c = *new Confinement;
+  return c;
+}
+
 std::string join(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-std::string real_path(const std::string& path) {
-  std::unique_ptr<char, decltype(&std::free)> r(realpath(path.c_str(), nullptr), &std::free);
-  return r ? std::string(r.get()) : std::string();
-}
-
-// The name under which `name` exists in `dir`: itself when it exists as written, else the first
-// (in byte order) entry that equals it ignoring case; empty when there is none.
-std::string find_entry(const std::string& dir, const std::string& name) {
-  struct stat st {};
-  if (lstat(join(dir, name).c_str(), &st) == 0) return name;
-  std::string best;
-  for (const std::string& entry : directory_names(dir))
-    if (same_name(entry, name) && (best.empty() || entry < best)) best = entry;
-  return best;
-}
-
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-bool contained(const std::string& real, const std::string& real_root) {
-  if (real_root == "/") return true;
-  return real == real_root || (real.size() > real_root.size() && real.compare(0, real_root.size(), real_root) == 0 &&
-                               real[real_root.size()] == '/');
+// The place below the root of an entry.
+std::string place_of(const HostEntry& e) {
+  if (e.name == ".") return e.dir->path;
+  return e.dir->path.empty() ? e.name : e.dir->path + "/" + e.name;
+}
+
+bool within(const std::string& place, const std::string& bound) {
+  return bound.empty() || place == bound ||
+         (place.size() > bound.size() && place.compare(0, bound.size(), bound) == 0 && place[bound.size()] == '/');
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('/', pos);
+    if (end == std::string::npos) end = text.size();
+    if (end > pos) parts.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return parts;
+}
+
+// Looks `part` up in dir: as written, else by the index ignoring case. 0, ENOENT, or the host's
+// error; name is the host's spelling, st its status (not followed).
+int lookup(const HostEntry& dir, const std::string& part, std::string& name, struct stat& st) {
+  if (fstatat(dir.dir->fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    name = part;
+    return 0;
+  }
+  if (errno != ENOENT) return errno;
+  if (int error = indexed_name(*dir.dir, dir.dir_seen, part, name)) return error;
+  if (name.empty()) return ENOENT;
+  if (fstatat(dir.dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return 0;
+}
+
+// The directories from the root down to a place below it, each with its status.
+int chain_to(const std::string& root, const std::string& path, std::vector<HostEntry>& chain) {
+  HostEntry top;
+  top.dir = root_dir(root, top.dir_seen);
+  if (!top.dir) return errno ? errno : ENOENT;
+  chain.assign(1, top);
+  for (const std::string& part : split(path)) {
+    HostEntry next;
+    if (fstatat(chain.back().dir->fd, part.c_str(), &next.dir_seen, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!S_ISDIR(next.dir_seen.st_mode)) return ENOENT;
+    next.dir = child_dir(chain.back().dir, part, next.dir_seen);
+    if (!next.dir) return errno;
+    chain.push_back(next);
+  }
+  return 0;
+}
+
+// The text of a link taken below the drive root: false when an absolute link leads elsewhere.
+bool below_root(const HostDir& root, std::string& text) {
+  if (text.empty() || text[0] != '/') return true;
+  for (const std::string& base : {root.real, root.root}) {
+    if (base.empty()) continue;
+    if (base == "/") return true;
+    if (text.compare(0, base.size(), base) == 0 && (text.size() == base.size() || text[base.size()] == '/')) {
+      text = text.substr(base.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+int read_link(const HostEntry& e, std::string& text) {
+  char buffer[4096];
+  ssize_t n = readlinkat(e.dir->fd, e.name.c_str(), buffer, sizeof buffer);
+  if (n < 0) return errno;
+  if (static_cast<size_t>(n) == sizeof buffer) return ENAMETOOLONG;
+  text.assign(buffer, static_cast<size_t>(n));
+  return 0;
+}
+
+int follow(const HostEntry& link, HostEntry& target) {
+  std::vector<HostEntry> stack;
+  if (int error = chain_to(link.dir->root, link.dir->path, stack)) return error;
+  std::deque<std::string> pending;
+  HostEntry at = link;
+  for (int links = 0;;) {
+    std::string text;
+    if (int error = read_link(at, text)) return error;
+    bool absolute = !text.empty() && text[0] == '/';
+    if (!below_root(*stack.front().dir, text)) return LINK_OUT;
+    if (absolute) stack.resize(1);
+    std::vector<std::string> parts = split(text);
+    pending.insert(pending.begin(), parts.begin(), parts.end());
+    bool again = false;
+    while (!pending.empty() && !again) {
+      std::string part = pending.front();
+      pending.pop_front();
+      if (part == ".") continue;
+      if (part == "..") {
+        if (stack.size() == 1) return LINK_OUT;
+        stack.pop_back();
+        continue;
+      }
+      struct stat st {};
+      if (fstatat(stack.back().dir->fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? LINK_OUT : errno;
+      if (S_ISLNK(st.st_mode)) {
+        if (++links == MAX_LINKS) return LINK_OUT;
+        at = HostEntry{stack.back().dir, stack.back().dir_seen, part, st};
+        again = true;
+        continue;
+      }
+      if (pending.empty()) {
+        target = HostEntry{stack.back().dir, stack.back().dir_seen, part, st};
+        return 0;
+      }
+      if (!S_ISDIR(st.st_mode)) return LINK_OUT;
+      HostEntry next{child_dir(stack.back().dir, part, st), st, "", {}};
+      if (!next.dir) return errno;
+      stack.push_back(next);
+    }
+    if (again) continue;
+    // The link leads to a directory of the stack itself.
+    HostEntry& last = stack.back();
+    if (stack.size() == 1) {
+      target = HostEntry{last.dir, last.dir_seen, ".", last.dir_seen};
+    } else {
+      const HostEntry& parent = stack[stack.size() - 2];
+      std::string name = last.dir->path.substr(last.dir->path.rfind('/') + 1);
+      target = HostEntry{parent.dir, parent.dir_seen, name, last.dir_seen};
+    }
+    return 0;
+  }
+}
+
+// The DOS path's components below the drive root, '.' and '..' applied; the drive in out.
+int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>& wanted) {
+  std::string path = dos_path ? dos_path : "";
+  size_t pos = 0;
+  int drive = current_drive_index();
+  if (path.size() >= 2 && path[1] == ':') {
+    char letter = path[0];
+    if (!std::isalpha(static_cast<unsigned char>(letter))) return DOS_INVALID_DRIVE;
+    drive = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    pos = 2;
+  } else if (path.empty()) {
+    return DOS_PATH_NOT_FOUND;
+  }
+  if (!drive_map().drives[drive].mapped) return DOS_INVALID_DRIVE;
+  out.drive = drive;
+  out.root = drive_root(drive);
+  if (pos < path.size() && (path[pos] == '\\' || path[pos] == '/')) {
+    ++pos;
+  } else {
+    wanted = current_dir_parts(drive);
+  }
+  while (pos <= path.size()) {
+    size_t end = path.find_first_of("\\/", pos);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!wanted.empty()) wanted.pop_back();
+      continue;
+    }
+    // DOS reads "NAME." as NAME: a trailing dot only says that there is no extension.
+    size_t keep = part.find_last_not_of('.');
+    if (keep != std::string::npos) part.resize(keep + 1);
+    wanted.push_back(part);
+  }
+  return DOS_OK;
+}
+
+// locate(); with partial set, a missing directory on the way ends the walk like a missing last
+// component, and a link on the way that leads out of the drive gives LINK_OUT.
+int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
+  out = HostPath{};
+  std::vector<std::string> wanted;
+  if (int rc = dos_components(dos_path, out, wanted)) return rc;
+  HostEntry cur;
+  cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
+  if (!cur.dir) return DOS_NOT_READY;
+  out.host = out.root;
+  out.exists = true;
+  out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    bool last = i + 1 == wanted.size();
+    const std::string& part = wanted[i];
+    if (has_wildcard(part)) return last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
+    if (last && device_name(part, out.device)) out.is_device = true;
+    HostEntry entry{cur.dir, cur.dir_seen, "", {}};
+    int error = lookup(cur, part, entry.name, entry.st);
+    if (error == ENOENT && (last || partial)) {
+      out.parts.push_back(part);
+      out.host = join(out.host, part);
+      out.exists = false;
+      entry.name = part;
+      out.at = out.named = entry;
+      return DOS_OK;
+    }
+    if (error) return dos_error_from_errno(error, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
+    out.parts.push_back(entry.name);
+    out.host = join(out.host, entry.name);
+    HostEntry target = entry;
+    if (S_ISLNK(entry.st.st_mode) && (!last || follow_last)) {
+      int rc = follow(entry, target);
+      if (rc == LINK_OUT) return partial ? LINK_OUT : last ? DOS_ACCESS_DENIED : DOS_PATH_NOT_FOUND;
+      if (rc) return dos_error_from_errno(rc, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
+    }
+    if (last) {
+      out.at = target;
+      out.named = entry;
+      return DOS_OK;
+    }
+    if (!S_ISDIR(target.st.st_mode)) return DOS_PATH_NOT_FOUND;
+    DirRef next = open_dir(target);
+    if (!next) return DOS_PATH_NOT_FOUND;
+    cur = HostEntry{next, target.st, "", {}};
+  }
+  return DOS_OK;
 }
 
 }  // namespace
@@ -79,117 +294,52 @@ bool device_name(const std::string& name, std::string& device) {
   return false;
 }
 
-std::vector<std::string> directory_names(const std::string& dir) {
-  std::vector<std::string> names;
-  read_directory_names(dir, names);
-  return names;
+DirRef open_dir(const HostEntry& entry) {
+  if (entry.name == ".") return entry.dir;
+  return child_dir(entry.dir, entry.name, entry.st);
 }
 
-int read_directory_names(const std::string& dir, std::vector<std::string>& names) {
-  names.clear();
-  DIR* d = opendir(dir.c_str());
-  if (!d) return errno;
-  for (;;) {
-    errno = 0;
-    dirent* e = readdir(d);
-    if (!e) break;
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
-  }
-  int error = errno;
-  closedir(d);
-  if (error) names.clear();
-  return error;
+int follow_link(const HostEntry& link, HostEntry& target) {
+  int rc = follow(link, target);
+  if (rc == LINK_OUT) return DOS_ACCESS_DENIED;
+  return rc ? dos_error_from_errno(rc, DOS_FILE_NOT_FOUND) : DOS_OK;
 }
 
-bool inside_root(const std::string& host_path, const std::string& root) {
-  std::string real = real_path(host_path), real_root = real_path(root);
-  return !real.empty() && !real_root.empty() && contained(real, real_root);
-}
-
-int locate(const char* dos_path, HostPath& out) {
-  out = HostPath{};
-  std::string path = dos_path ? dos_path : "";
-  size_t pos = 0;
-  int drive = current_drive_index();
-  if (path.size() >= 2 && path[1] == ':') {
-    char letter = path[0];
-    if (!std::isalpha(static_cast<unsigned char>(letter))) return DOS_INVALID_DRIVE;
-    drive = std::toupper(static_cast<unsigned char>(letter)) - 'A';
-    pos = 2;
-  } else if (path.empty()) {
-    return DOS_PATH_NOT_FOUND;
-  }
-  if (!drive_map().drives[drive].mapped) return DOS_INVALID_DRIVE;
-  if (!drive_ready(drive)) return DOS_NOT_READY;
-  out.drive = drive;
-  out.root = drive_root(drive);
-  std::string real_root = real_path(out.root);
-  if (real_root.empty()) return DOS_NOT_READY;
-
-  std::vector<std::string> wanted;
-  if (pos < path.size() && (path[pos] == '\\' || path[pos] == '/')) {
-    ++pos;
-  } else {
-    wanted = current_dir_parts(drive);
-  }
-  while (pos <= path.size()) {
-    size_t end = path.find_first_of("\\/", pos);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(pos, end - pos);
-    pos = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!wanted.empty()) wanted.pop_back();
-      continue;
-    }
-    // DOS reads "NAME." as NAME: a trailing dot only says that there is no extension.
-    size_t keep = part.find_last_not_of('.');
-    if (keep != std::string::npos) part.resize(keep + 1);
-    wanted.push_back(part);
-  }
-
-  out.host = out.root;
-  out.exists = true;
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    bool last = i + 1 == wanted.size();
-    const std::string& part = wanted[i];
-    if (has_wildcard(part)) return last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
-    if (last && device_name(part, out.device)) out.is_device = true;
-    std::string name = find_entry(out.host, part);
-    if (name.empty()) {
-      if (!last) return DOS_PATH_NOT_FOUND;
-      out.parts.push_back(part);
-      out.host = join(out.host, part);
-      out.exists = false;
-      return DOS_OK;
-    }
-    std::string host = join(out.host, name);
-    struct stat st {};
-    if (lstat(host.c_str(), &st) != 0) return dos_error_from_errno(errno, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
-    if (S_ISLNK(st.st_mode)) {
-      std::string real = real_path(host);
-      if (real.empty() || !contained(real, real_root)) return last ? DOS_ACCESS_DENIED : DOS_PATH_NOT_FOUND;
-    }
-    if (!last && (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return DOS_PATH_NOT_FOUND;
-    out.parts.push_back(name);
-    out.host = host;
-  }
-  return DOS_OK;
-}
-
-int locate_entry(const char* dos_path, HostPath& out, struct stat& st) {
-  if (int rc = locate(dos_path, out)) return rc;
-  if (out.is_device) return DOS_OK;
-  if (!out.exists || stat(out.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
-  return DOS_OK;
-}
+int locate(const char* dos_path, HostPath& out, bool follow_last) { return walk(dos_path, out, follow_last, false); }
 
 int resolve_path(const char* dos_path, std::string& host_path) {
   HostPath p;
   int rc = locate(dos_path, p);
   if (rc == DOS_OK) host_path = p.host;
   return rc;
+}
+
+int confine_changes(const char* dos_dir) {
+  Confinement& c = confinement();
+  c = Confinement{};
+  if (!dos_dir) return DOS_OK;
+  HostPath p;
+  if (int rc = locate(dos_dir, p)) return rc;
+  if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
+  c.set = true;
+  c.root = p.at.dir->root;
+  c.path = place_of(p.at);
+  return DOS_OK;
+}
+
+int check_change(const HostEntry& entry) {
+  const Confinement& c = confinement();
+  if (!c.set) return DOS_OK;
+  return entry.dir->root == c.root && within(place_of(entry), c.path) ? DOS_OK : DOS_ACCESS_DENIED;
+}
+
+int path_within_confinement(const char* dos_path) {
+  HostPath p;
+  int rc = walk(dos_path, p, true, true);
+  if (rc == LINK_OUT) return DOS_ACCESS_DENIED;
+  if (rc) return rc;
+  HostEntry place = p.exists ? p.at : HostEntry{p.at.dir, p.at.dir_seen, ".", p.at.dir_seen};
+  return check_change(place);
 }
 
 }  // namespace pc

@@ -1,45 +1,69 @@
 // DOS paths looked up on the host: drive letter, either separator, any case, '.' and '..' kept
-// inside the drive, and no symbolic link followed out of the drive's root.
+// inside the drive, and no symbolic link followed out of the drive's root. Every component is
+// looked up relative to its parent's descriptor, and the services act on the entry through
+// those descriptors, never by a host path checked earlier.
 #pragma once
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "pc/host_dirs.h"
+
 namespace pc {
+
+// A place in a directory: the directory (with its status when the path was looked up) and a
+// name in it; "." names the directory itself (a drive's root).
+struct HostEntry {
+  DirRef dir;
+  struct stat dir_seen {};
+  std::string name;
+  struct stat st {};  // the entry's status (not following a link at it) when it exists
+};
 
 struct HostPath {
   int drive = -1;                  // 0 = A:
   std::string root;                // the host directory of the drive's root (the inserted medium)
   std::vector<std::string> parts;  // components below the root, with their host names where they exist
-  std::string host;                // root and parts joined: the host path to use
+  std::string host;                // root and parts joined: the host path as named
   bool exists = false;             // the named entry exists (the root always does)
   bool is_device = false;          // the last component names a DOS character device
   std::string device;              // its name in upper case (NUL, CON, ...)
+  HostEntry at;                    // where the entry lies, a link at the last component followed
+  HostEntry named;                 // the entry as named: the link itself when it is one
 };
 
 // Resolves a DOS path: 0 or DOS_INVALID_DRIVE, DOS_NOT_READY, DOS_PATH_NOT_FOUND (a directory on
 // the way is missing, or a wildcard in it), DOS_FILE_NOT_FOUND (a wildcard in the last component)
-// or DOS_ACCESS_DENIED (the last component is a symbolic link that leads out of the drive).
-int locate(const char* dos_path, HostPath& out);
+// or DOS_ACCESS_DENIED (the last component is a symbolic link that leads out of the drive). With
+// follow_last false a link at the last component is the entry itself (`at` is `named`).
+int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 
-// locate() for an entry that must exist, with its host status (links inside the drive
-// followed): DOS_FILE_NOT_FOUND when it does not. A device gives 0 with is_device set.
-int locate_entry(const char* dos_path, HostPath& out, struct stat& st);
+// The directory that an existing directory entry is, opened.
+DirRef open_dir(const HostEntry& entry);
+
+// Follows the symbolic link at `link` to the entry it leads to, within the drive: 0, or
+// DOS_ACCESS_DENIED for a link that leads outside the drive, dangles or loops, or another DOS error.
+int follow_link(const HostEntry& link, HostEntry& target);
 
 // Case-insensitive (ASCII) equality and order of names, as DOS compares them.
 bool same_name(const std::string& a, const std::string& b);
 bool name_before(const std::string& a, const std::string& b);
 
-// The names in a host directory, "." and ".." left out; empty when it cannot be read.
-std::vector<std::string> directory_names(const std::string& dir);
-// The same, with the host's error (errno) when the directory cannot be opened or read, else 0.
-int read_directory_names(const std::string& dir, std::vector<std::string>& names);
-
 // Whether a name (its part before the first '.') names a DOS character device: NUL, CON, AUX, ...
 bool device_name(const std::string& name, std::string& device);
 
-// Whether a host path lies inside a drive root (both as given; symbolic links resolved).
-bool inside_root(const std::string& host_path, const std::string& root);
+// Confines every change that the PC makes on the host (a file created or opened for writing,
+// renamed, deleted, given attributes; a directory made or removed) to a directory and what lies
+// below it with links resolved; a change elsewhere is refused with DOS_ACCESS_DENIED. nullptr
+// lifts it. 0 or the DOS error of the directory's lookup.
+int confine_changes(const char* dos_dir);
+// DOS_ACCESS_DENIED when a change of the entry would leave the confinement, else 0.
+int check_change(const HostEntry& entry);
+
+// Where the part of a DOS path that exists leads, links followed: 0 when it lies within the
+// confinement (the drive without one), DOS_ACCESS_DENIED when a link on the way leads out of it,
+// else the DOS error of the lookup.
+int path_within_confinement(const char* dos_path);
 
 }  // namespace pc

@@ -43,12 +43,10 @@ bool dos_program_name(const std::string& name) {
   return same_name(ext, ".exe") || same_name(ext, ".com");
 }
 
-bool host_executable(const std::string& host) {
+// Whether an open file is an ELF program or a script with "#!".
+bool host_executable(int fd) {
   char magic[4] = {};
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  ssize_t n = ::read(fd, magic, sizeof magic);
-  ::close(fd);
+  ssize_t n = ::pread(fd, magic, sizeof magic, 0);
   return (n == 4 && std::memcmp(magic, "\x7f" "ELF", 4) == 0) || (n >= 2 && magic[0] == '#' && magic[1] == '!');
 }
 
@@ -67,16 +65,20 @@ int program_file(const char* program, std::string& host) {
   }
   if (rc != DOS_OK) return rc;
   if (p.is_device || !p.exists) return DOS_FILE_NOT_FOUND;
+  if (!S_ISREG(p.at.st.st_mode)) return DOS_ACCESS_DENIED;
+  // Checked and made executable through its descriptor; started by its place with links resolved.
+  int fd = open_beneath(p.at.dir->fd, p.at.name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return DOS_FILE_NOT_FOUND;
   struct stat st {};
-  if (stat(p.host.c_str(), &st) != 0) return DOS_FILE_NOT_FOUND;
-  if (!S_ISREG(st.st_mode)) return DOS_ACCESS_DENIED;
-  if (!host_executable(p.host)) return DOS_INVALID_FORMAT;
-  if (!(st.st_mode & S_IXUSR)) {
-    if (!dos_program_name(p.parts.back())) return DOS_ACCESS_DENIED;
+  rc = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ? DOS_ACCESS_DENIED : host_executable(fd) ? DOS_OK : DOS_INVALID_FORMAT;
+  if (rc == DOS_OK && !(st.st_mode & S_IXUSR)) {
     mode_t mode = st.st_mode | S_IXUSR | (st.st_mode & S_IRGRP ? S_IXGRP : 0) | (st.st_mode & S_IROTH ? S_IXOTH : 0);
-    if (chmod(p.host.c_str(), mode & 07777) != 0) return DOS_ACCESS_DENIED;
+    if (!dos_program_name(p.parts.back()) || fchmod(fd, mode & 07777) != 0) rc = DOS_ACCESS_DENIED;
   }
-  host = p.host;
+  ::close(fd);
+  if (rc != DOS_OK) return rc;
+  std::string dir = p.at.dir->host();
+  host = dir == "/" ? "/" + p.at.name : dir + "/" + p.at.name;
   return DOS_OK;
 }
 

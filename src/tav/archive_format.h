@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/dos.h"
+
 constexpr int DISK_HEADER_SIZE = 78;
 constexpr int FILE_HEADER_SIZE = 91;
 constexpr int STORED_NAME_SIZE = 50;  // 49 characters and the terminator
@@ -70,6 +72,6 @@ bool normalise_name(const char* name, char out[STORED_NAME_SIZE]);
 // The header's name for a normalised path: without a leading drive (a letter and ':').
 const char* header_name(const char* entry_path);
 
-// The status record of a path as DOS would give it (the PC's stat), with the DOS attributes.
-// Returns 0, or a DOS error when the path cannot be read.
-int read_file_status(const char* path, FileStatus& st, uint16_t& attributes);
+// The status record of a path as DOS would give it (the PC's stat), with the DOS attributes, and
+// the PC's own record in `found` when asked. Returns 0, or a DOS error when the path cannot be read.
+int read_file_status(const char* path, FileStatus& st, uint16_t& attributes, pc::DosStat* found = nullptr);

@@ -5,15 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
+#include <vector>
 
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
+#include "pc/file_handles.h"
 #include "tav/archive_format.h"
 #include "tav/backup_log.h"
 #include "tav/block_buffer.h"
 #include "tav/cipher.h"
+#include "tav/compress_ahead.h"
 #include "tav/dialogs.h"
 #include "tav/run_settings.h"
 #include "tav/stage_backup.h"
@@ -31,13 +33,13 @@ bool something_missed = false;  // a directory could not be read: the run ends w
 
 void store_entry(const char* name);
 
-void delete_temp() { pc::dos_delete(run_settings.temp_file); }
-
-bool same_host_file(const char* a, const char* b) {
-  std::string host_a, host_b;
-  return pc::resolve_path(a, host_a) == 0 && pc::resolve_path(b, host_b) == 0 &&
-         strcasecmp(host_a.c_str(), host_b.c_str()) == 0;
+void delete_temp() {
+  close_stage();
+  pc::dos_delete(run_settings.temp_file);
 }
+
+// The host file of the temporary file's name before the run made it (a file left by another run).
+uint64_t found_temp_device = 0, found_temp_inode = 0;
 
 // Keeps the temporary file off the archive's removable drive, where it would take room on the disk
 // being written and go away with it at a disk change: it moves to the root of the first fixed drive,
@@ -57,10 +59,16 @@ void place_temp_file() {
   run_settings.compress_files = 0;
 }
 
-// The archive never stores itself, whatever form its name takes, nor the temporary file.
-bool is_own_file(const char* path) {
-  if (run_settings.file_mode && std::strcmp(path, run_settings.archive_name) == 0) return true;
-  return same_host_file(path, run_settings.volume_path) || same_host_file(path, run_settings.temp_file);
+// The archive never stores itself, whatever form its name takes, nor the temporary file: a file
+// found is compared with them by its host identity.
+bool is_own_file(const pc::DosStat& found) {
+  if (found.is_device) return false;
+  uint64_t device = 0, inode = 0;
+  if (volume_fd >= 0 && pc::host_file_identity(volume_fd, device, inode) == 0 && device == found.host_device &&
+      inode == found.host_inode)
+    return true;
+  if (is_stage_file(found.host_device, found.host_inode)) return true;
+  return found_temp_inode != 0 && found.host_device == found_temp_device && found.host_inode == found_temp_inode;
 }
 
 void place_header() {
@@ -85,7 +93,7 @@ void refuse(const char* format, const char* name) {
 // Copies the entry's data. A file that cannot be read whole ends the backup: its entry is
 // completed with zero bytes and a checksum that cannot match, so that no restore takes the cut
 // copy for the file, and the file is neither deleted nor given a cleared archive bit.
-void copy_data(uint16_t staged_sum) {
+void copy_data(uint16_t staged_sum, int data_fd) {
   uint16_t sum = 0;
   const int32_t length = entry_header.stored_length;
   int32_t remaining = length;
@@ -95,7 +103,7 @@ void copy_data(uint16_t staged_sum) {
     int32_t n = room < remaining ? room : remaining;
     uint8_t* at = block_buf + block_count;
     uint32_t got = 0;
-    if (!failed && (pc::dos_read(source_fd, at, static_cast<uint32_t>(n), got) != 0 ||
+    if (!failed && (pc::dos_read(data_fd, at, static_cast<uint32_t>(n), got) != 0 ||
                     got != static_cast<uint32_t>(n))) {
       pc::err_printf("\nRead error for file %s\n", entry_path);
       failed = true;
@@ -112,6 +120,12 @@ void copy_data(uint16_t staged_sum) {
   put_u16(block_buf + block_count, sum);
   block_count = static_cast<int16_t>(block_count + 2);
   if (failed) end_backup(1);
+}
+
+// Whether an entry that a search found is a file that the backup will compress.
+bool compressed_ahead(const pc::DosFind& found) {
+  return run_settings.compress_files && !(found.attributes & pc::ATTR_DIRECTORY) && found.size >= 50 &&
+         found.size <= INT32_MAX && (!run_settings.modified_only || (found.attributes & pc::ATTR_ARCHIVE));
 }
 
 void walk_dir(const char* name) {
@@ -134,25 +148,37 @@ void walk_dir(const char* name) {
     }
     return;
   }
+  // The search holds the directory's entries from its start: taken all at once, the files among
+  // them can be compressed ahead.
+  std::vector<std::string> names, ahead;
+  std::vector<int32_t> sizes;
   do {
     if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
-    store_entry((directory + "/" + found.name).c_str());
-    if (run_settings.interrupt_count != 0) {
-      dos_find_close(found);
-      break;
+    names.push_back(directory + "/" + found.name);
+    char path[STORED_NAME_SIZE];
+    if (compressed_ahead(found) && normalise_name(names.back().c_str(), path)) {
+      ahead.push_back(path);
+      sizes.push_back(static_cast<int32_t>(found.size));
     }
   } while (pc::dos_find_next(found) == 0);
+  plan_ahead(ahead, sizes);
+  for (const std::string& entry : names) {
+    store_entry(entry.c_str());
+    if (run_settings.interrupt_count != 0) break;
+  }
   if (!run_settings.quiet) pc::out_printf("\n");
 }
 
 void store_entry(const char* name) {
   if (!normalise_name(name, entry_path)) return refuse("\n* * * Name too long: %s\n\n", name);
-  if (is_own_file(entry_path)) return;
-  if (!ask_yes_no("Backup %s?", entry_path)) return;
+  if (run_settings.file_mode && std::strcmp(entry_path, run_settings.archive_name) == 0) return;
   FileStatus status;
   uint16_t attributes = 0;
-  if (read_file_status(entry_path, status, attributes) != 0)
-    return refuse("\n* * * File not found: %s\n\n", entry_path);
+  pc::DosStat found{};
+  int missing = read_file_status(entry_path, status, attributes, &found);
+  if (missing == 0 && is_own_file(found)) return;
+  if (!ask_yes_no("Backup %s?", entry_path)) return;
+  if (missing != 0) return refuse("\n* * * File not found: %s\n\n", entry_path);
   if (status.mode & MODE_CHAR_DEVICE) return;
   entry_header = FileHeader{};
   std::strcpy(entry_header.name, header_name(entry_path));
@@ -170,11 +196,12 @@ void store_entry(const char* name) {
   if (pc::dos_open(entry_path, pc::OPEN_READ, source_fd) != 0)
     return refuse("\n\n* * * Can't open %s\n\n", entry_path);
   uint16_t staged_sum = 0;
-  if (!stage_file(staged_sum)) end_backup(1);
+  int data_fd = -1;
+  if (!stage_file(staged_sum, data_fd)) end_backup(1);
   if (!run_settings.quiet) pc::out_printf("\n");
   bytes_stored = static_cast<int32_t>(static_cast<uint32_t>(bytes_stored) + static_cast<uint32_t>(status.size));
   place_header();
-  copy_data(staged_sum);
+  copy_data(staged_sum, data_fd);
   if (pc::dos_close(source_fd) != 0) {
     pc::err_printf("Error in closing %s\n", entry_path);
     end_run(1);
@@ -196,19 +223,24 @@ void run_backup(int count, char** names, char command) {
                    run_settings.format_disk ? "formatted" : "erased");
     end_run(1);
   }
-  // The PC's drive state must outlive the handler: made before it is registered, it is destroyed
-  // after it has run.
-  std::string host_temp;
-  pc::resolve_path(run_settings.temp_file, host_temp);
-  std::atexit(delete_temp);
   const std::string volume = std::string(run_settings.drive) + run_settings.archive_name;
   std::strncpy(run_settings.volume_path, volume.c_str(), sizeof run_settings.volume_path - 1);
   place_temp_file();
+  // The PC's drive state must outlive the handler: made before it is registered, it is destroyed
+  // after it has run.
+  pc::DosStat temp{};
+  if (pc::dos_stat(run_settings.temp_file, temp) == 0 && !temp.is_device) {
+    found_temp_device = temp.host_device;
+    found_temp_inode = temp.host_inode;
+  }
+  std::atexit(delete_temp);
   if (command == 'a')
     append_volume();
   else
     start_volume();
   if (run_settings.write_log) open_log();
+  // Asked for each file, the user decides what is read: then the run stays on one core.
+  if (run_settings.compress_files && !run_settings.ask_each) start_workers();
   // A Ctrl-Break stops the run after the entry being stored, so that the volume is closed over
   // whole entries.
   break_ends_after_entry();

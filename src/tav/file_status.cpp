@@ -2,9 +2,10 @@
 #include "pc/dos.h"
 #include "tav/archive_format.h"
 
-int read_file_status(const char* path, FileStatus& st, uint16_t& attributes) {
+int read_file_status(const char* path, FileStatus& st, uint16_t& attributes, pc::DosStat* found) {
   pc::DosStat ds{};
   if (int error = pc::dos_stat(path, ds)) return error;
+  if (found) *found = ds;
   st = FileStatus{};
   if (ds.is_device) {
     st.device = -1;

@@ -1,11 +1,14 @@
 // The x command: each file written under a temporary name, put in place once its checksum matched.
 #include "tav/restore_files.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "pc/dos.h"
+#include "pc/file_handles.h"
 #include "tav/restore_entries.h"
 #include "tav/run_settings.h"
 #include "tav/volume_reader.h"
@@ -23,33 +26,25 @@ int dir_length(const char* path) {
   return slash ? static_cast<int>(slash - path) + 1 : 0;
 }
 
-// A name that does not exist yet in the directory of reader.target_path.
-bool choose_temp_path() {
-  const char* path = reader.target_path;
-  for (int n = 0; n < 10000; ++n) {
-    std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, n);
-    pc::DosStat st{};
-    int status = pc::dos_stat(temp_path, st);
-    if (status == pc::DOS_FILE_NOT_FOUND) return true;
-    if (status != pc::DOS_OK) break;  // the directory is missing or cannot be read
-  }
-  temp_path[0] = '\0';
-  return false;
-}
-
+// Creates the temporary file beside reader.target_path: ~tavNNNN.tmp with NNNN from the process
+// id, so that the first name tried is free unless a run of the same number left its file.
 int create_temp() {
   static bool cleanup_registered = false;
   if (!cleanup_registered) {
     std::atexit(discard_temporary_file);
     cleanup_registered = true;
   }
-  if (!choose_temp_path()) return 1;
-  if (pc::dos_create(temp_path, 0, reader.target_fd) != 0) {
-    reader.target_fd = -1;
-    temp_path[0] = '\0';
-    return 1;
+  const char* path = reader.target_path;
+  static const int first = static_cast<int>(getpid() % 10000);
+  for (int n = 0; n < 10000; ++n) {
+    std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, (first + n) % 10000);
+    int status = pc::dos_create_new(temp_path, 0, reader.target_fd);
+    if (status == 0) return 0;
+    if (status != pc::DOS_FILE_EXISTS) break;
   }
-  return 0;
+  reader.target_fd = -1;
+  temp_path[0] = '\0';
+  return 1;
 }
 
 // Renames the finished file over reader.target_path in one step, its data on the disk first: at
@@ -73,7 +68,9 @@ void discard_temporary_file() {
     pc::dos_close(reader.target_fd);
     reader.target_fd = -1;
   }
-  pc::dos_delete(temp_path);
+  // It may have been made read-only already, with the entry's attributes.
+  if (pc::dos_delete(temp_path) == pc::DOS_ACCESS_DENIED && pc::dos_set_attributes(temp_path, 0) == 0)
+    pc::dos_delete(temp_path);
   temp_path[0] = '\0';
 }
 
@@ -93,8 +90,12 @@ int make_dirs_and_create(const char* path) {
   return create_temp();
 }
 
+// A file gets its attributes and time on its descriptor, before it is put in place: the name
+// never holds the new file with other attributes, and nothing is set on a file by its name.
 void finish_file() {
   if (reader.target_fd != -1) {
+    if (!run_settings.keep_archive_bit) current_header.attributes &= ~pc::ATTR_ARCHIVE;
+    pc::set_handle_attributes(reader.target_fd, current_header.attributes);
     uint16_t date = 0, time = 0;
     pc::calendar_to_dos_time(current_header.status.modification_time, date, time);
     pc::dos_set_file_time(reader.target_fd, date, time);
@@ -105,7 +106,7 @@ void finish_file() {
       discard_temporary_file();
       fatal_popup("Can't create %s", reader.target_path);
     }
-    if (!run_settings.keep_archive_bit) current_header.attributes &= ~pc::ATTR_ARCHIVE;
+    return;
   }
   pc::dos_set_attributes(reader.target_path, current_header.attributes);
 }

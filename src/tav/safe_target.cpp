@@ -2,13 +2,11 @@
 #include "tav/safe_target.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/drives.h"
 #include "pc/host_paths.h"
 
 namespace {
@@ -28,38 +26,15 @@ int current_dir_depth() {
   return depth;
 }
 
-// The host path of a DOS path with every link on it resolved: 0, or the PC's error (DOS_ACCESS_DENIED
-// for a last component that is a link leading out of the drive).
-int host_real_path(const std::string& dos_path, std::string& real) {
-  std::string host;
-  int status = pc::resolve_path(dos_path.c_str(), host);
-  if (status != 0) return status;
-  std::error_code error;
-  real = std::filesystem::weakly_canonical(host, error).string();
-  return error ? pc::DOS_PATH_NOT_FOUND : 0;
-}
-
-bool lies_within(const std::string& path, const std::string& bound) {
-  if (path.compare(0, bound.size(), bound) != 0) return false;
-  return path.size() == bound.size() || bound.back() == '/' || path[bound.size()] == '/';
-}
-
-// Every prefix of the path that exists must lie within the bound once its links are followed;
-// the parts that do not exist yet are made by the restore itself.
-TargetPlace links_stay_within(const char* path, bool within_current_dir) {
-  std::string bound;
-  if (host_real_path(within_current_dir ? "." : "\\", bound) != 0) return TargetPlace::unreadable;
-  std::string_view name(path);
-  for (size_t end = 1; end <= name.size(); ++end) {
-    if (end < name.size() && !is_separator(name[end])) continue;
-    std::string real;
-    int status = host_real_path(std::string(name.substr(0, end)), real);
-    if (status == pc::DOS_ACCESS_DENIED) return TargetPlace::through_link;
-    if (status == pc::DOS_FILE_NOT_FOUND || status == pc::DOS_PATH_NOT_FOUND) break;
-    if (status != 0) return TargetPlace::unreadable;
-    if (!lies_within(real, bound)) return TargetPlace::through_link;
-  }
-  return TargetPlace::inside;
+// The part of the path that exists must lie within the bound once its links are followed (the
+// PC confines the restore's changes to it, see confine_restore); the parts that do not exist yet
+// are made by the restore itself.
+TargetPlace links_stay_within(const char* path) {
+  int status = pc::path_within_confinement(path);
+  if (status == pc::DOS_ACCESS_DENIED) return TargetPlace::through_link;
+  // A file on the way: the restore's own making of the directories reports it.
+  if (status == 0 || status == pc::DOS_PATH_NOT_FOUND || status == pc::DOS_FILE_NOT_FOUND) return TargetPlace::inside;
+  return TargetPlace::unreadable;
 }
 
 }  // namespace
@@ -89,8 +64,10 @@ TargetPlace check_target(const char* path, bool within_current_dir) {
   }
   if (last.empty() || last == "." || last == ".." || is_separator(path[std::strlen(path) - 1]))
     return TargetPlace::no_name;
-  return links_stay_within(path, within_current_dir);
+  return links_stay_within(path);
 }
+
+bool confine_restore(bool within_current_dir) { return pc::confine_changes(within_current_dir ? "." : "\\") == 0; }
 
 void report_unsafe_target(TargetPlace place, const char* path, bool within_current_dir) {
   const char* bound = within_current_dir ? "the current directory" : "the drive's root";

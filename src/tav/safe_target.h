@@ -7,6 +7,11 @@
 // unreadable: a directory on the way could not be examined.
 enum class TargetPlace { inside, outside, through_link, no_name, device, wildcard, unreadable };
 
+// The PC refuses every change outside the bound (the current directory, or the current drive's
+// root): what a name swapped for a link after its check would reach is never written. False when
+// the bound cannot be looked up.
+bool confine_restore(bool within_current_dir);
+
 TargetPlace check_target(const char* path, bool within_current_dir);
 
 // Says on standard error why the entry is not restored.

@@ -2,11 +2,14 @@
 #include "tav/stage_backup.h"
 
 #include <cstring>
+#include <vector>
 
 #include "pc/console.h"
 #include "pc/dos.h"
+#include "pc/file_handles.h"
 #include "tav/archive_format.h"
 #include "tav/backup.h"
+#include "tav/compress_ahead.h"
 #include "tav/lzw.h"
 #include "tav/run_settings.h"
 #include "tav/staging.h"
@@ -17,9 +20,10 @@ LzwCompressTables compress_tables;
 uint8_t out_buf[STAGE_BUF_SIZE];
 int out_count = 0;
 uint16_t in_sum = 0;
-int temp_fd = -1;       // the output handle while compressing
+int temp_fd = -1;       // the temporary file, open from the first file compressed to the end
 int32_t in_left = 0;    // bytes of the file (its size when its status was read) not read yet
 bool in_failed = false; // a read of the file failed
+std::vector<uint8_t> ahead_form;  // a compressed form that a worker made
 
 // Reads up to max bytes of the file being stored, summing them; -1 at its end. Bytes beyond the
 // size that its status gave are left out, so that the stream holds what the header says.
@@ -68,56 +72,69 @@ void stage_write(const uint8_t* bytes, long n) {
 
 }  // namespace
 
-bool stage_file(uint16_t& sum) {
+bool stage_file(uint16_t& sum, int& data_fd) {
   int32_t size = entry_header.status.size;
   sum = 0;
+  data_fd = source_fd;
   if (!run_settings.compress_files || size < 50) {
     entry_header.stored_length = size;
     entry_header.compressed = 'N';
     return true;
   }
   if (!run_settings.quiet) pc::out_printf("   Compressing......");
-  if (pc::dos_create(run_settings.temp_file, 0, temp_fd) != 0) {
+  // One temporary file for the run, rewritten from its start for every file: it is created and
+  // given its attributes once, and never closed between files.
+  int32_t position = 0;
+  if (temp_fd < 0 && pc::dos_create(run_settings.temp_file, 0, temp_fd) != 0) {
+    temp_fd = -1;
     pc::err_printf("Can't create %s\n", run_settings.temp_file);
     end_run(1);
   }
+  if (seek_failed(temp_fd, 0, pc::SEEK_FROM_START, position, run_settings.temp_file)) return false;
   out_count = 0;
   in_sum = 0;
   in_left = size;
   in_failed = false;
-  StageSource source{stage_fill, nullptr};
-  StageSink sink{stage_write};
-  lzw_compress(compress_tables, source, sink);
+  if (take_ahead(entry_path, size, ahead_form, in_sum)) {
+    in_left = 0;
+    stage_write(ahead_form.data(), static_cast<long>(ahead_form.size()));
+  } else {
+    StageSource source{stage_fill, nullptr};
+    StageSink sink{stage_write};
+    lzw_compress(compress_tables, source, sink);
+  }
   stage_flush();
   if (!run_settings.quiet) pc::out_printf("  Done.");
   int32_t len = 0;
-  bool failed = false;
   if (in_failed || in_left != 0) {
     pc::err_printf("\nRead error for file %s\n", entry_path);
-    failed = true;
-  } else {
-    failed = seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file);
-  }
-  if (failed) {
-    pc::dos_close(temp_fd);
-    temp_fd = -1;
     return false;
   }
+  if (seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file)) return false;
+  uint32_t none = 0;
+  pc::dos_write(temp_fd, out_buf, 0, none);  // the file ends where this file's form ends
   if (len < size) {
-    pc::dos_close(source_fd);
-    source_fd = temp_fd;
+    data_fd = temp_fd;
     entry_header.stored_length = len;
     entry_header.compressed = 'Y';
   } else {
-    pc::dos_close(temp_fd);
     entry_header.stored_length = size;
     entry_header.compressed = 'N';
   }
-  temp_fd = -1;
-  int32_t position = 0;
-  if (seek_failed(source_fd, 0, pc::SEEK_FROM_START, position,
+  if (seek_failed(data_fd, 0, pc::SEEK_FROM_START, position,
                   entry_header.compressed == 'Y' ? run_settings.temp_file : entry_path))
     return false;
   sum = in_sum;
   return true;
+}
+
+void close_stage() {
+  if (temp_fd < 0) return;
+  pc::dos_close(temp_fd);
+  temp_fd = -1;
+}
+
+bool is_stage_file(uint64_t device, uint64_t inode) {
+  uint64_t d = 0, i = 0;
+  return temp_fd >= 0 && pc::host_file_identity(temp_fd, d, i) == 0 && d == device && i == inode;
 }

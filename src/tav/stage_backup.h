@@ -3,8 +3,14 @@
 #pragma once
 #include <cstdint>
 
-// Sets the entry header's stored length and compressed flag, leaves source_fd at offset 0 of the
-// data to store, and gives the sum of the file's bytes (meaningful when it compressed them).
-// False, with the message written, when the file could not be read whole or a seek failed: then
-// nothing of the entry has been placed.
-bool stage_file(uint16_t& sum);
+// Sets the entry header's stored length and compressed flag, gives the handle of the data to store
+// (source_fd, or the temporary file with the compressed form) at its offset 0, and the sum of the
+// file's bytes (meaningful when it compressed them). False, with the message written, when the
+// file could not be read whole or a seek failed: then nothing of the entry has been placed.
+bool stage_file(uint16_t& sum, int& data_fd);
+
+// Closes the temporary file (at the end of the run, before it is deleted).
+void close_stage();
+
+// Whether a host file (device and inode) is the open temporary file.
+bool is_stage_file(uint64_t device, uint64_t inode);

@@ -111,11 +111,11 @@ TEST_F(BackupFaults, ASourceReadErrorKeepsTheFile) {
       std::vector<std::string> args = {"c", "bk", "-d", "-q", "/data/first.txt", "/data/notes.txt"};
       if (compress) args.insert(args.begin() + 2, "-c");
       put_files();
-      auto calls = trace(args, "openat,read");
+      auto calls = trace(args, "openat,openat2,read");
       std::string fd;
       std::vector<fault_test::Call> reads;
       for (const auto& c : calls) {
-        if (c.name == "openat" && c.args.find("notes.txt\"") != std::string::npos) fd = std::to_string(c.result);
+        if (c.name.rfind("openat", 0) == 0 && c.args.find("notes.txt\"") != std::string::npos) fd = std::to_string(c.result);
         if (c.name == "read") reads.push_back(c);
         if (c.name == "read" && !fd.empty() && c.args.rfind(fd + ",", 0) == 0 && --read == 0) break;
       }

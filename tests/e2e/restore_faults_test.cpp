@@ -160,7 +160,7 @@ TEST(RestoreFaults, AReplacedFileIsNeverMissing) {
 // The descriptor of the archive, from the trace of its opening.
 std::string archive_fd(const std::vector<fault_test::Call>& calls, const std::string& name) {
   for (const auto& c : calls)
-    if (c.name == "openat" && c.args.find(name + "\"") != std::string::npos && c.result >= 0)
+    if (c.name.rfind("openat", 0) == 0 && c.args.find(name + "\"") != std::string::npos && c.result >= 0)
       return std::to_string(c.result);
   return "";
 }
@@ -176,7 +176,7 @@ TEST(RestoreFaults, AReadErrorOfTheArchiveIsReported) {
     o.cwd = pc.c;
     o.env = {{"QVR_DRIVES", pc.drives}, {"QVR_TERMINAL", "none"}, {"QVR_KEYS", "k"}};
     const std::string program = testsupport::built_program("qvrload");
-    auto calls = fault_test::traced_calls(program, {command, "bk"}, o, "openat,read", pc.dir.path() + "/log");
+    auto calls = fault_test::traced_calls(program, {command, "bk"}, o, "openat,openat2,read", pc.dir.path() + "/log");
     std::string fd = archive_fd(calls, "bk.tav");
     ASSERT_FALSE(fd.empty());
     std::vector<fault_test::Call> reads;
@@ -206,7 +206,7 @@ TEST(RestoreFaults, AStatErrorIsNotReportedAsALink) {
   const std::string kinds = "newfstatat,lstat,stat,statx";
   auto calls = fault_test::traced_calls(program, {"x", "bk"}, o, kinds, pc.dir.path() + "/log");
   auto on_sub = fault_test::positions(calls, [&](const fault_test::Call& c) {
-    return c.args.find(pc.c + "/sub\"") != std::string::npos;
+    return c.args.find(pc.c + "/sub\"") != std::string::npos || c.args.find(", \"sub\"") != std::string::npos;
   });
   ASSERT_FALSE(on_sub.empty());
   bool examined = false;

@@ -60,6 +60,9 @@ TEST_F(MapDatabaseSteps, TheIdentificationFileAndTheSpaceCheck) {
       {"usa\r\nlots\r\n2\r\n", 0, 0, "usa\n", 0, 2},  // no number: 0 bytes
       {"europe\r\n  -5\r\n7\r\n", 1, 0, "europe\n", -5, 7},
       {"toolongname x\r\n1\r\n1\r\n", 100, 1, "toolongname x\n", 1, 1},
+      // Over-long lines are cut, and the next value still comes from its own line.
+      {"usa  United States of America and Canada\r\n20000    bytes in all of the files\r\n3\r\n", 20000, 0,
+       "usa  United States of America", 20000, 3},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);

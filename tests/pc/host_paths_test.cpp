@@ -1,10 +1,16 @@
 // DOS paths on host paths: translation, links out of a drive, error codes, current directories.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "dos_fixture.h"
+#include "pc/host_paths.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -73,6 +79,111 @@ TEST_F(DosPaths, SymbolicLinksOutOfTheDriveAreNotFollowed) {
   // A link that stays inside the drive is an ordinary path.
   EXPECT_EQ(pc::dos_open("C:\\INLINK\\REPORT.TXT", pc::OPEN_READ, h), 0);
   pc::dos_close(h);
+}
+
+// What a DOS path opens: the file's bytes, or the error.
+std::string opened(const std::string& dos) {
+  int h = -1;
+  if (int rc = pc::dos_open(dos.c_str(), pc::OPEN_READ, h)) return "error " + std::to_string(rc);
+  char bytes[16] = {};
+  uint32_t done = 0;
+  pc::dos_read(h, bytes, sizeof bytes - 1, done);
+  pc::dos_close(h);
+  return std::string(bytes, done);
+}
+
+TEST_F(DosPaths, LinksAreFollowedByThePcAndOnlyInsideTheDrive) {
+  const std::pair<const char*, std::string> links[] = {
+      {"rel", "Docs"},
+      {"Docs/up", ".."},
+      {"Docs/esc", "../../outside"},
+      {"root", c},
+      {"chain", "rel"},
+      {"chainout", "out"},
+      {"loop1", "loop2"},
+      {"loop2", "loop1"},
+      {"dangling", "nothing"},
+      {"file", "Docs/./Report.TXT"},
+      {"Docs/back", "../Docs/Report.TXT"},
+      {"sneak", c + "/../outside/secret"},
+  };
+  for (const auto& [at, to] : links) ASSERT_EQ(symlink(to.c_str(), (c + "/" + at).c_str()), 0) << at;
+  const Case<std::string, std::string> cases[] = {
+      {"C:\\REL\\REPORT.TXT", "r"},
+      {"C:\\DOCS\\UP\\DOCS\\REPORT.TXT", "r"},
+      {"C:\\ROOT\\DOCS\\REPORT.TXT", "r"},
+      {"C:\\CHAIN\\REPORT.TXT", "r"},
+      {"C:\\FILE", "r"},
+      {"C:\\DOCS\\BACK", "r"},
+      {"C:\\DOCS\\ESC\\SECRET", "error 3"},
+      {"C:\\CHAINOUT\\SECRET", "error 3"},
+      {"C:\\LOOP1\\X", "error 3"},
+      {"C:\\LOOP1", "error 5"},
+      {"C:\\DANGLING", "error 5"},
+      {"C:\\SNEAK", "error 5"},
+  };
+  for (const auto& row : cases) EXPECT_EQ(opened(row.in), row.want) << on_case(row);
+}
+
+// A directory on the way swapped for a link to outside the drive (and back) as fast as another
+// thread can: the PC's creates, directories, renames and attributes never land outside.
+TEST_F(DosPaths, ADirectorySwappedForALinkNeverTakesAChangeOutside) {
+  std::string outside = tmp.path() + "/outside", sub = tmp.sub("c/sub"), swap = c + "/swap";
+  ASSERT_EQ(symlink(outside.c_str(), swap.c_str()), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<long> swaps{0};
+  std::thread swapper([&] {
+    while (!stop) {
+      if (renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+    }
+  });
+  int changed = 0;
+  for (int i = 0; i < 1000; ++i) {
+    std::string n = std::to_string(i);
+    int h = -1;
+    if (pc::dos_create(("C:\\SUB\\F" + n).c_str(), 0, h) == 0) {
+      ++changed;
+      pc::dos_close(h);
+    }
+    if (pc::dos_mkdir(("C:\\SUB\\D" + n).c_str()) == 0) ++changed;
+    if (pc::dos_rename(("C:\\SUB\\F" + n).c_str(), ("C:\\SUB\\G" + n).c_str()) == 0) ++changed;
+    pc::dos_set_attributes("C:\\SUB\\SECRET", pc::ATTR_READ_ONLY | pc::ATTR_HIDDEN);
+    pc::dos_delete("C:\\SUB\\SECRET");
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(changed, 100);
+  EXPECT_GT(swaps, 100);
+  EXPECT_EQ(testsupport::read_file(outside + "/secret"), "s");
+  struct stat st {};
+  ASSERT_EQ(stat((outside + "/secret").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0200, 0200u);
+  std::vector<std::string> there;
+  for (const auto& e : std::filesystem::directory_iterator(outside)) there.push_back(e.path().filename());
+  EXPECT_EQ(there, std::vector<std::string>{"secret"});
+}
+
+TEST_F(DosPaths, ChangesConfinedToADirectory) {
+  ASSERT_EQ(symlink("../Docs", (tmp.sub("c/work") + "/docs").c_str()), 0);
+  ASSERT_EQ(pc::confine_changes("C:\\WORK"), 0);
+  int h = -1;
+  EXPECT_EQ(pc::dos_create("C:\\WORK\\NEW.TXT", 0, h), 0);
+  pc::dos_close(h);
+  EXPECT_EQ(pc::dos_create("C:\\OUTSIDE.TXT", 0, h), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_create("C:\\WORK\\DOCS\\NEW.TXT", 0, h), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_delete("C:\\WORK\\DOCS\\REPORT.TXT"), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_set_attributes("C:\\DOCS\\REPORT.TXT", pc::ATTR_HIDDEN), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_rename("C:\\WORK\\NEW.TXT", "C:\\MOVED.TXT"), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_mkdir("A:\\SUB"), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(opened("C:\\WORK\\DOCS\\REPORT.TXT"), "r");  // reading is not confined
+  EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\NEW\\DIRS\\F.TXT"), 0);
+  EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\DOCS\\F.TXT"), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\..\\OUT\\F.TXT"), pc::DOS_ACCESS_DENIED);
+  ASSERT_EQ(pc::confine_changes(nullptr), 0);
+  EXPECT_EQ(pc::dos_create("C:\\OUTSIDE.TXT", 0, h), 0);
+  pc::dos_close(h);
+  EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\DOCS\\F.TXT"), 0);
+  EXPECT_EQ(pc::path_within_confinement("C:\\OUT\\F.TXT"), pc::DOS_ACCESS_DENIED);
 }
 
 TEST_F(DosPaths, ErrorCodesForMissingFilesDirectoriesAndDrives) {

@@ -137,7 +137,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 }
 
 std::string built_program(const std::string& name) {
-  for (const char* dir : {"/tests/", "/"}) {
+  for (const char* dir : {"/tests/", "/bin/"}) {
     std::string p = std::string(QVR_BUILD_DIR) + dir + name;
     if (access(p.c_str(), X_OK) == 0) return p;
   }

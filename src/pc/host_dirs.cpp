@@ -1,0 +1,250 @@
+// The cache of open host directories and their name indexes.
+#include "pc/host_dirs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "pc/ascii_lower.h"
+
+namespace pc {
+namespace {
+
+// Directories held open beyond the roots; the least recently used go first.
+constexpr size_t MAX_CACHED = 128;
+
+struct DirCache {
+  std::unordered_map<std::string, DirRef> dirs;  // by root, '\0', place below the root
+  uint64_t clock = 0;
+};
+
+DirCache& cache() {
+  // Never destroyed: end-of-process handlers still resolve paths.
+  static DirCache& c = *new DirCache;
+  return c;
+}
+
+std::string key_of(const std::string& root, const std::string& path) { return root + '\0' + path; }
+
+std::string join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
+
+bool same_time(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void record_status(HostDir& dir, const struct stat& st) {
+  dir.changed = st.st_ctim;
+  dir.links = st.st_nlink;
+}
+
+bool index_current(const HostDir& dir, const struct stat& st) {
+  return dir.indexed && same_time(dir.changed, st.st_ctim) && dir.links == st.st_nlink;
+}
+
+void index_add(HostDir& dir, const std::string& name) {
+  std::vector<std::string>& spellings = dir.names[folded(name)];
+  auto at = std::lower_bound(spellings.begin(), spellings.end(), name);
+  if (at == spellings.end() || *at != name) spellings.insert(at, name);
+}
+
+void index_remove(HostDir& dir, const std::string& name) {
+  auto it = dir.names.find(folded(name));
+  if (it == dir.names.end()) return;
+  std::vector<std::string>& spellings = it->second;
+  spellings.erase(std::remove(spellings.begin(), spellings.end(), name), spellings.end());
+  if (spellings.empty()) dir.names.erase(it);
+}
+
+// Reads the directory's names through its descriptor; st is its status taken before, so that a
+// change made while it is read shows as a newer status.
+int read_with_status(HostDir& dir, const struct stat& st, std::vector<std::string>* out) {
+  dir.indexed = false;
+  dir.names.clear();
+  int fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    int error = errno;
+    close(fd);
+    return error;
+  }
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    dirent* e = readdir(d);
+    if (!e) {
+      error = errno;
+      break;
+    }
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    index_add(dir, name);
+    if (out) out->push_back(std::move(name));
+  }
+  closedir(d);
+  if (error) {
+    dir.names.clear();
+    if (out) out->clear();
+    return error;
+  }
+  dir.indexed = true;
+  record_status(dir, st);
+  return 0;
+}
+
+void evict_if_full() {
+  DirCache& c = cache();
+  if (c.dirs.size() < MAX_CACHED) return;
+  auto oldest = c.dirs.end();
+  for (auto it = c.dirs.begin(); it != c.dirs.end(); ++it)
+    if (!it->second->path.empty() && (oldest == c.dirs.end() || it->second->used < oldest->second->used)) oldest = it;
+  if (oldest != c.dirs.end()) c.dirs.erase(oldest);
+}
+
+DirRef cached(const std::string& key, const struct stat& st) {
+  DirCache& c = cache();
+  auto it = c.dirs.find(key);
+  if (it == c.dirs.end()) return {};
+  if (it->second->device != st.st_dev || it->second->inode != st.st_ino) {
+    c.dirs.erase(it);
+    return {};
+  }
+  it->second->used = ++c.clock;
+  return it->second;
+}
+
+DirRef keep(const std::string& key, int fd, const struct stat& st, const std::string& root, const std::string& path) {
+  evict_if_full();
+  DirRef dir(new HostDir);
+  dir->fd = fd;
+  dir->device = st.st_dev;
+  dir->inode = st.st_ino;
+  dir->root = root;
+  dir->path = path;
+  dir->used = ++cache().clock;
+  cache().dirs[key] = dir;
+  return dir;
+}
+
+}  // namespace
+
+HostDir::~HostDir() {
+  if (fd >= 0) close(fd);
+}
+
+std::string HostDir::host() const {
+  return path.empty() ? root : root == "/" ? "/" + path : root + "/" + path;
+}
+
+std::string folded(const std::string& name) {
+  std::string f = name;
+  for (char& ch : f) ch = ascii_lower(ch);
+  return f;
+}
+
+DirRef root_dir(const std::string& root, struct stat& st) {
+  if (root.empty() || stat(root.c_str(), &st) != 0) return {};
+  std::string key = key_of(root, "");
+  if (DirRef dir = cached(key, st)) return dir;
+  // A root that is another directory now: what was cached below it is stale.
+  for (auto it = cache().dirs.begin(); it != cache().dirs.end();)
+    it = it->second->root == root ? cache().dirs.erase(it) : std::next(it);
+  char real[PATH_MAX];
+  if (!realpath(root.c_str(), real)) return {};
+  int fd = open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    close(fd);
+    errno = ENOENT;
+    return {};
+  }
+  DirRef dir = keep(key, fd, opened, root, "");
+  dir->real = real;
+  return dir;
+}
+
+DirRef child_dir(const DirRef& parent, const std::string& name, const struct stat& st) {
+  std::string path = join(parent->path, name);
+  std::string key = key_of(parent->root, path);
+  if (DirRef dir = cached(key, st)) return dir;
+  int fd = open_beneath(parent->fd, name, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return {};
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    close(fd);
+    errno = ENOENT;
+    return {};
+  }
+  return keep(key, fd, opened, parent->root, path);
+}
+
+int open_beneath(int dir_fd, const std::string& name, int flags, mode_t mode) {
+  static bool has_openat2 = true;
+  flags |= O_CLOEXEC | O_NOFOLLOW;
+  if (has_openat2) {
+    struct open_how how {};
+    how.flags = static_cast<uint64_t>(flags);
+    how.mode = flags & O_CREAT ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
+    int fd;
+    do {
+      fd = static_cast<int>(syscall(SYS_openat2, dir_fd, name.c_str(), &how, sizeof how));
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != ENOSYS) return fd;
+    has_openat2 = false;
+  }
+  int fd;
+  do {
+    fd = openat(dir_fd, name.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int indexed_name(HostDir& dir, const struct stat& dir_status, const std::string& name, std::string& found) {
+  found.clear();
+  if (!index_current(dir, dir_status))
+    if (int error = read_with_status(dir, dir_status, nullptr)) return error;
+  auto it = dir.names.find(folded(name));
+  if (it != dir.names.end()) found = it->second.front();
+  return 0;
+}
+
+int read_names(HostDir& dir, std::vector<std::string>& names) {
+  names.clear();
+  struct stat st {};
+  if (fstat(dir.fd, &st) != 0) return errno;
+  return read_with_status(dir, st, &names);
+}
+
+void note_change(HostDir& dir, const struct stat& seen, const std::string* removed, const std::string* added) {
+  struct stat now {};
+  if (!index_current(dir, seen) || fstat(dir.fd, &now) != 0) {
+    dir.indexed = false;
+    dir.names.clear();
+    return;
+  }
+  if (removed) index_remove(dir, *removed);
+  if (added) index_add(dir, *added);
+  record_status(dir, now);
+}
+
+void forget_dir(const HostDir& parent, const std::string& name) {
+  std::string key = key_of(parent.root, join(parent.path, name));
+  for (auto it = cache().dirs.begin(); it != cache().dirs.end();) {
+    const std::string& k = it->first;
+    bool below = k.compare(0, key.size(), key) == 0 && (k.size() == key.size() || k[key.size()] == '/');
+    it = below ? cache().dirs.erase(it) : std::next(it);
+  }
+}
+
+void forget_dirs() { cache().dirs.clear(); }
+
+}  // namespace pc

@@ -1,0 +1,232 @@
+// Compression ahead of the backup on worker threads. The workers touch nothing of the PC: the
+// backup's thread opens each file and hands its host descriptor over; a worker reads it from its
+// start with pread and compresses it into memory with its own coder tables.
+#include "tav/compress_ahead.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "pc/dos.h"
+#include "pc/file_handles.h"
+#include "tav/archive_format.h"
+#include "tav/lzw.h"
+
+namespace {
+
+constexpr int32_t MAX_AHEAD_SIZE = 4 << 20;  // larger files stream through the temporary file as before
+constexpr size_t MEMORY_BUDGET = 48u << 20;  // for the compressed forms held or being made
+constexpr int MAX_WORKERS = 64;
+
+enum class JobState { queued, running, done, failed };
+
+struct Job {
+  std::string path;
+  int32_t size = 0;
+  int fd = -1;  // the file, read by the worker and closed when it is done
+  size_t reserved = 0;
+  JobState state = JobState::queued;
+  std::vector<uint8_t> form;
+  uint16_t sum = 0;
+};
+
+struct Planned {
+  std::string path;
+  int32_t size;
+};
+
+struct Ahead {
+  std::mutex lock;
+  std::condition_variable work, finished;
+  std::deque<std::shared_ptr<Job>> jobs;  // handed to the workers and not taken yet
+  std::deque<Planned> plan;               // to be handed over, in the order of the backup
+  size_t held = 0;                        // memory reserved by the jobs
+  size_t window = 0;                      // jobs at most
+  bool stopping = false;
+  std::vector<std::thread> workers;
+};
+
+Ahead& ahead() {
+  // Never destroyed: the workers are stopped by a handler at the end of the process.
+  static Ahead& a = *new Ahead;
+  return a;
+}
+
+// The most that a compressed form of n bytes can take: 12 bits a byte, and the header.
+size_t reserve_for(int32_t n) { return static_cast<size_t>(n) * 3 / 2 + 64; }
+
+// The file being compressed, read from its start, summed as the backup sums it.
+struct FileSource {
+  int fd;
+  int32_t left;
+  off_t offset = 0;
+  uint16_t sum = 0;
+  bool failed = false;
+  long read(uint8_t* buffer, long max) {
+    if (left == 0 || failed) return -1;
+    if (max > left) max = left;
+    ssize_t n;
+    do {
+      n = pread(fd, buffer, static_cast<size_t>(max), offset);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      failed = true;  // an error, or a file shorter than its size: the backup reads it itself
+      return -1;
+    }
+    offset += n;
+    left -= static_cast<int32_t>(n);
+    sum = checksum_add(sum, buffer, static_cast<size_t>(n));
+    return static_cast<long>(n);
+  }
+};
+
+struct MemorySink {
+  std::vector<uint8_t>& bytes;
+  void write(const uint8_t* data, long n) { bytes.insert(bytes.end(), data, data + n); }
+};
+
+void run_worker() {
+  Ahead& a = ahead();
+  auto tables = std::make_unique<LzwCompressTables>();
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock<std::mutex> hold(a.lock);
+      for (;;) {
+        if (a.stopping) return;
+        for (const auto& j : a.jobs)
+          if (j->state == JobState::queued) {
+            job = j;
+            break;
+          }
+        if (job) break;
+        a.work.wait(hold);
+      }
+      job->state = JobState::running;
+    }
+    FileSource source{job->fd, job->size};
+    MemorySink sink{job->form};
+    job->form.reserve(static_cast<size_t>(job->size) / 2);
+    lzw_compress(*tables, source, sink);
+    close(job->fd);
+    std::lock_guard<std::mutex> hold(a.lock);
+    job->fd = -1;
+    job->sum = source.sum;
+    job->state = source.failed || source.left != 0 ? JobState::failed : JobState::done;
+    a.finished.notify_all();
+  }
+}
+
+void stop_workers() {
+  Ahead& a = ahead();
+  {
+    std::lock_guard<std::mutex> hold(a.lock);
+    a.stopping = true;
+  }
+  a.work.notify_all();
+  for (std::thread& t : a.workers) t.join();
+  a.workers.clear();
+}
+
+int cores_to_use() {
+  if (const char* text = std::getenv("QVR_WORKERS")) {
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && n >= 1 && n <= MAX_WORKERS) return static_cast<int>(n);
+  }
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return n < 1 ? 1 : n > MAX_WORKERS ? MAX_WORKERS : n;
+}
+
+// Hands planned files to the workers while the window and the budget allow (the backup's thread:
+// it opens the files through the PC).
+void fill_window() {
+  Ahead& a = ahead();
+  if (a.workers.empty()) return;
+  for (;;) {
+    Planned next;
+    {
+      std::lock_guard<std::mutex> hold(a.lock);
+      if (a.plan.empty() || a.jobs.size() >= a.window || a.held + reserve_for(a.plan.front().size) > MEMORY_BUDGET)
+        return;
+      next = a.plan.front();
+      a.plan.pop_front();
+    }
+    int handle = -1, fd = -1;
+    if (pc::dos_open(next.path.c_str(), pc::OPEN_READ, handle) != 0) continue;
+    int own = pc::host_descriptor(handle, fd) == 0 && fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    pc::dos_close(handle);
+    if (own < 0) continue;
+    auto job = std::make_shared<Job>();
+    job->path = next.path;
+    job->size = next.size;
+    job->fd = own;
+    job->reserved = reserve_for(next.size);
+    std::lock_guard<std::mutex> hold(a.lock);
+    a.held += job->reserved;
+    a.jobs.push_back(job);
+    a.work.notify_one();
+  }
+}
+
+}  // namespace
+
+void start_workers() {
+  Ahead& a = ahead();
+  int cores = cores_to_use();
+  if (cores <= 1 || !a.workers.empty()) return;
+  std::atexit(stop_workers);
+  a.window = static_cast<size_t>(cores) * 2;
+  for (int i = 1; i < cores; ++i) a.workers.emplace_back(run_worker);
+}
+
+void plan_ahead(const std::vector<std::string>& dos_paths, const std::vector<int32_t>& sizes) {
+  Ahead& a = ahead();
+  if (a.workers.empty()) return;
+  {
+    // A sub-directory's files come before the rest of its parent's.
+    std::lock_guard<std::mutex> hold(a.lock);
+    for (size_t i = dos_paths.size(); i-- > 0;)
+      if (sizes[i] <= MAX_AHEAD_SIZE) a.plan.push_front({dos_paths[i], sizes[i]});
+  }
+  fill_window();
+}
+
+bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, uint16_t& sum) {
+  Ahead& a = ahead();
+  if (a.workers.empty()) return false;
+  bool taken = false;
+  {
+    std::unique_lock<std::mutex> hold(a.lock);
+    auto it = a.jobs.begin();
+    while (it != a.jobs.end() && (*it)->path != dos_path) ++it;
+    if (it != a.jobs.end()) {
+      std::shared_ptr<Job> job = *it;
+      if (job->state == JobState::queued) {
+        close(job->fd);  // not begun: the backup compresses it now itself
+      } else {
+        a.finished.wait(hold, [&] { return job->state != JobState::running; });
+        if (job->state == JobState::done && job->size == size) {
+          form = std::move(job->form);
+          sum = job->sum;
+          taken = true;
+        }
+      }
+      a.held -= job->reserved;
+      a.jobs.erase(std::find(a.jobs.begin(), a.jobs.end(), job));
+    }
+  }
+  fill_window();
+  return taken;
+}

@@ -1,0 +1,50 @@
+// Compression ahead on worker threads: a backup on several cores writes the archive and the
+// progress lines of a run on one.
+#include "e2e/backup_fixture.h"
+
+namespace backup_test {
+namespace {
+
+class CompressAhead : public BackupFixture {
+ protected:
+  // The archive's bytes with the times of the run (the disk's and every entry's) set to 0.
+  std::string without_run_times(const std::string& path) {
+    Volume v = read_volume(path);
+    v.header.creation_time = 0;
+    std::string out(DISK_HEADER_SIZE, '\0');
+    encode_disk_header(v.header, reinterpret_cast<uint8_t*>(out.data()));
+    for (Entry& e : parse(v.stream())) {
+      e.header.stored_time = 0;
+      std::string header(FILE_HEADER_SIZE, '\0');
+      encode_file_header(e.header, reinterpret_cast<uint8_t*>(header.data()));
+      out += header + e.data;
+      if (!e.is_dir()) out += std::string{static_cast<char>(e.checksum & 0xFF), static_cast<char>(e.checksum >> 8)};
+    }
+    return out;
+  }
+};
+
+TEST_F(CompressAhead, TheArchiveAndTheLinesAreThoseOfOneCore) {
+  for (int i = 0; i < 40; ++i) put("data/f" + std::to_string(i) + ".txt", text(100 + 997 * i));
+  put("data/b/inner.txt", text(30000));  // a sub-directory among the files
+  put("data/b/small.txt", "under fifty bytes: stored as it is");
+  put("data/c.bin", noise(70000));        // longer once compressed: stored as it is
+  put("data/large.txt", text(5 << 20));   // beyond what is compressed ahead: streamed as before
+  std::string archives[2], lines[2];
+  const char* cores[2] = {"1", "4"};
+  for (int k = 0; k < 2; ++k) {
+    testsupport::RunOptions o = options();
+    o.env["QVR_WORKERS"] = cores[k];
+    std::filesystem::remove(c_dir + "/bk.tav");
+    RunResult r = testsupport::run_program(testsupport::built_program("qvrload"), {"c", "bk", "-sca", "/data"}, o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    lines[k] = r.out;
+    archives[k] = without_run_times(c_dir + "/bk.tav");
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+  EXPECT_TRUE(archives[0] == archives[1]);
+  EXPECT_NE(lines[1].find("Storing /data/f39.txt (38983)   Compressing......  Done."), std::string::npos) << lines[1];
+}
+
+}  // namespace
+}  // namespace backup_test
