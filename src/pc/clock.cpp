@@ -4,6 +4,7 @@
 
 #include "pc/break_key.h"
 #include "pc/dos.h"
+#include "pc/popup_lines.h"
 #include "pc/terminal.h"
 
 namespace pc {
@@ -38,6 +39,7 @@ int32_t calendar_time() { return static_cast<int32_t>(std::time(nullptr)); }
 
 void delay_ms(unsigned ms) {
   poll_break();
+  popup_lines_wait();
   screen_update();  // the terminal shows what the program has drawn before it waits
   struct timespec left = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

@@ -1,6 +1,5 @@
-// Standard output and error of a DOS program: the bytes go to the file descriptor, and through the
-// teletype into video memory; while the emulated screen is shown on the terminal, output to the
-// terminal is drawn there instead of written as bytes.
+// Standard output and error of a DOS program: formatted, then given to the terminal's console
+// output, which writes or draws it.
 #include "pc/console.h"
 
 #include <unistd.h>
@@ -11,26 +10,9 @@
 #include <string>
 
 #include "pc/terminal.h"
-#include "pc/video_memory.h"
 
 namespace pc {
 namespace {
-
-void console_write(int fd, const char* text, size_t length) {
-  bool on_screen = console_on_screen(fd);
-  int page = active_page();
-  for (size_t i = 0; i < length; ++i) {
-    auto ch = static_cast<uint8_t>(text[i]);
-    if (ch == '\n') teletype('\r', page, false);  // text mode: a line end is CR LF
-    teletype(ch, page, on_screen);
-  }
-  if (on_screen) {
-    console_transcript(text, length);
-    screen_update();
-  } else {
-    write_fully(fd, text, length);
-  }
-}
 
 int console_vprintf(int fd, const char* format, va_list args) {
   char small[512];
@@ -42,11 +24,11 @@ int console_vprintf(int fd, const char* format, va_list args) {
     return n;
   }
   if (static_cast<size_t>(n) < sizeof small) {
-    console_write(fd, small, static_cast<size_t>(n));
+    console_output(fd, small, static_cast<size_t>(n));
   } else {
     std::string big(static_cast<size_t>(n) + 1, '\0');
     std::vsnprintf(big.data(), big.size(), format, again);
-    console_write(fd, big.data(), static_cast<size_t>(n));
+    console_output(fd, big.data(), static_cast<size_t>(n));
   }
   va_end(again);
   return n;
@@ -82,9 +64,9 @@ int err_printf(const char* format, ...) {
   return n;
 }
 
-void out_write(const char* text, size_t length) { console_write(1, text, length); }
-void err_write(const char* text, size_t length) { console_write(2, text, length); }
-void out_putc(char c) { console_write(1, &c, 1); }
+void out_write(const char* text, size_t length) { console_output(1, text, length); }
+void err_write(const char* text, size_t length) { console_output(2, text, length); }
+void out_putc(char c) { console_output(1, &c, 1); }
 
 void flush_all() {
   std::fflush(nullptr);

@@ -1,6 +1,6 @@
-// Standard output and standard error of a DOS program. While the emulated screen is shown on the
-// terminal, console output goes through the BIOS teletype into video memory, as on the PC;
-// otherwise the bytes are written as they stand.
+// Standard output and standard error of a DOS program. Output to a file or a pipe is written as it
+// stands; output to the terminal as terminal.h's console_output says (under the windows of popup
+// mode, through the BIOS teletype into video memory in full-screen mode, as on the PC).
 #pragma once
 #include <cstddef>
 

@@ -21,6 +21,7 @@
 #include "pc/key_decoder.h"
 #include "pc/key_script.h"
 #include "pc/mouse.h"
+#include "pc/popup_lines.h"
 #include "pc/shared_state.h"
 #include "pc/terminal.h"
 
@@ -55,7 +56,7 @@ struct TerminalInput {
   std::deque<uint16_t> keys;
   std::vector<uint8_t> pending;
   Clock::time_point last_read;
-  int esc_delay_ms = 25;
+  int esc_delay_ms = 100;
 };
 
 enum class Source { script, terminal };
@@ -118,6 +119,33 @@ Source source() {
   return *s;
 }
 
+// Where each removable drive stands, for a moment: "A: disk 2 of 3 (disk2)", "B: no disk".
+void announce_media() {
+  std::string notice;
+  const DriveMap& map = drive_map();
+  for (int drive = 0; drive < 26; ++drive) {
+    const Drive& d = map.drives[drive];
+    if (!d.mapped || !d.removable || d.media.empty()) continue;
+    if (!notice.empty()) notice += "   ";
+    notice += std::string(1, static_cast<char>('A' + drive)) + ": ";
+    int m = medium_inserted(drive);
+    if (m < 0) {
+      notice += "no disk";
+      continue;
+    }
+    std::string dir = d.media[static_cast<size_t>(m)];
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    notice += "disk " + std::to_string(m + 1) + " of " + std::to_string(d.media.size()) + " (" +
+              dir.substr(dir.rfind('/') + 1) + ")";
+  }
+  if (!notice.empty()) terminal_flash(notice);
+}
+
+void change_media() {
+  next_media();
+  announce_media();
+}
+
 // Runs the script's commands and pauses up to its next key: the index of that key, SCRIPT_END, or
 // (when not blocking) NO_KEY_YET while a pause lasts.
 int script_next(bool blocking) {
@@ -145,7 +173,7 @@ int script_next(bool blocking) {
         s.pausing = false;
         break;
       case ScriptItem::next:
-        next_media();
+        change_media();
         break;
       case ScriptItem::insert:
       case ScriptItem::eject: {
@@ -170,9 +198,16 @@ void handle(const InputEvent& e) {
   if (e.kind == InputEvent::mouse_event) {
     mouse_report(e.mouse);
   } else if (e.kind == InputEvent::key_event) {
-    if (e.key == KEY_CTRL_F4) next_media();  // the emulators' disk change, not a key for the program
+    if (e.key == KEY_CTRL_F4) change_media();  // the emulators' disk change, not a key for the program
     else input().keys.push_back(e.key);
   }
+}
+
+// How long bytes that may begin a sequence wait for more after the last one came: Esc alone the
+// Esc delay; a recognised prefix (Esc and more, which the decoder left undecided) once more, so that
+// a sequence cut in two by a slow link is still one key.
+std::chrono::milliseconds sequence_wait(const TerminalInput& in) {
+  return std::chrono::milliseconds(in.pending.size() > 1 ? 2 * in.esc_delay_ms : in.esc_delay_ms);
 }
 
 // Reads what the terminal has sent, waiting up to `timeout_ms` (-1: until something comes) when
@@ -181,9 +216,9 @@ void pump(int timeout_ms) {
   TerminalInput& in = input();
   int fd = terminal_fd();
   if (!in.pending.empty()) {
-    // A partial sequence waits for its rest no longer than the Esc delay.
-    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - in.last_read).count();
-    long left = std::max<long>(0, in.esc_delay_ms - waited);
+    // A partial sequence waits for its rest no longer than its wait.
+    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - in.last_read);
+    long left = std::max<long>(0, (sequence_wait(in) - waited).count());
     timeout_ms = timeout_ms < 0 ? static_cast<int>(left) : std::min<int>(timeout_ms, static_cast<int>(left));
   }
   pollfd p{fd, POLLIN, 0};
@@ -198,7 +233,7 @@ void pump(int timeout_ms) {
       end_with("qvr: the terminal has gone while a key is awaited\n");
     }
   }
-  bool complete = Clock::now() - in.last_read >= std::chrono::milliseconds(in.esc_delay_ms);
+  bool complete = Clock::now() - in.last_read >= sequence_wait(in);
   while (!in.pending.empty()) {
     InputEvent e;
     size_t used = decode_input(in.pending.data(), in.pending.size(), complete, e);
@@ -220,6 +255,7 @@ uint16_t deliver(uint16_t key) {
 }  // namespace
 
 uint16_t bios_read_key() {
+  popup_lines_wait();
   if (source() == Source::script) {
     screen_update();
     poll_break();
@@ -233,11 +269,11 @@ uint16_t bios_read_key() {
     return deliver(item.code);
   }
   TerminalInput& in = input();
-  while (in.keys.empty()) {
+  while (in.keys.empty() || terminal_holds_keys()) {
     terminal_key_wait(true);  // again after a break handler that waited for a key of its own
     screen_update();
     poll_break();
-    pump(-1);
+    pump(terminal_wake_ms());
   }
   terminal_key_wait(false);
   uint16_t key = in.keys.front();
@@ -246,6 +282,7 @@ uint16_t bios_read_key() {
 }
 
 bool bios_key_ready(uint16_t& key) {
+  popup_lines_wait();
   screen_update();
   poll_break();
   if (source() == Source::script) {
@@ -274,7 +311,7 @@ bool bios_key_ready(uint16_t& key) {
   TerminalInput& in = input();
   pump(0);
   if (in.keys.empty()) pump(5);  // a program that polls for keys does not spin the processor
-  if (in.keys.empty()) return false;
+  if (in.keys.empty() || terminal_holds_keys()) return false;
   key = in.keys.front();
   return true;
 }

@@ -1,7 +1,8 @@
 // The BIOS keyboard (interrupt 16h). Keys come from the controlling terminal, decoded into BIOS
 // codes, or from the key script (QVR_KEYS, or standard input without a terminal). Every key wait
-// first brings the terminal up to date and polls Ctrl-Break; Ctrl-F4 changes media and is not
-// passed on. A key wait past the end of the key script ends the run with status 1 and a message.
+// first brings the terminal up to date and polls Ctrl-Break; Ctrl-F4 changes media, shows where
+// each removable drive stands, and is not passed on. A key wait past the end of the key script ends
+// the run with status 1 and a message.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ void keyboard_poll();                   // takes what the terminal sent (keys, m
 // before (tests feed keys in-process so); false with the parser's message for a malformed script.
 bool use_key_script(std::string_view text, std::string& error);
 
-// Esc alone is told from an escape sequence by a pause of QVR_ESC_DELAY milliseconds (25 unless
-// set) after it.
+// Esc alone is told from an escape sequence by a pause of QVR_ESC_DELAY milliseconds (100 unless
+// set) after it; a longer prefix of a sequence waits twice that for its end.
 
 }  // namespace pc

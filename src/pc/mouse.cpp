@@ -38,8 +38,7 @@ int button_bit(int button) { return button == 0 ? 1 : button == 2 ? 2 : button =
 }  // namespace
 
 bool mouse_present() {
-  return terminal_present() && !std::getenv("QVR_KEYS") && !setting_is("QVR_MOUSE", "none") &&
-         !setting_is("TERM", "dumb");
+  return terminal_present() && !std::getenv("QVR_KEYS") && !setting_is("QVR_MOUSE", "none");
 }
 
 void mouse_report(const MouseEvent& e) {

@@ -1,6 +1,7 @@
 // The screen writer: escape sequences for the cells of video memory changed since the last frame.
 #include "pc/screen_writer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -116,6 +117,40 @@ void ScreenWriter::render(const Frame& frame, std::string& out) {
     out += "\x1b[?25l";
   }
   cursor_state_ = cursor;
+}
+
+std::vector<std::string> wrap_words(const std::string& text, int width) {
+  auto limit = static_cast<size_t>(std::max(width, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t start = text.find_first_not_of(' ', at);
+    if (start == std::string::npos) break;
+    size_t end = std::min(text.find(' ', start), text.size());
+    std::string word = text.substr(start, end - start);
+    at = end;
+    while (word.size() > limit) {
+      if (!line.empty()) lines.push_back(line), line.clear();
+      lines.push_back(word.substr(0, limit));
+      word.erase(0, limit);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > limit) lines.push_back(line), line.clear();
+    if (!word.empty()) line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string notice_screen(const std::string& text, int cols, int rows) {
+  std::vector<std::string> lines = wrap_words(text, cols > 2 ? cols - 2 : cols);
+  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
+  for (size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i) {
+    move_to(out, top + static_cast<int>(i), std::max(0, (cols - static_cast<int>(lines[i].size())) / 2));
+    out += lines[i];
+  }
+  return out;
 }
 
 ColourDepth colour_depth_from_environment() {

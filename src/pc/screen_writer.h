@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -38,6 +39,13 @@ class ScreenWriter {
   uint8_t shown_[80 * 25 * 2] = {};
   int cursor_state_ = -1;  // last cursor sent: row * 80 + col, -2 hidden, -1 unknown
 };
+
+// The words of `text` in lines of at most `width` columns, broken at blanks (a longer word is cut).
+std::vector<std::string> wrap_words(const std::string& text, int width);
+
+// What clears a terminal of `cols` x `rows` and shows `text` on it, wrapped and centred, without
+// the cursor.
+std::string notice_screen(const std::string& text, int cols, int rows);
 
 // The environment's colour depth: QVR_COLORS (16, 256 or truecolor) when set, else what COLORTERM
 // and TERM tell.

@@ -6,9 +6,7 @@
 
 namespace pc {
 
-void speaker_bell() {
-  if (terminal_present()) terminal_write("\a", 1);
-}
+void speaker_bell() { terminal_bell(); }
 
 void speaker_tone(unsigned frequency, unsigned ms) {
   if (frequency) speaker_bell();

@@ -1,22 +1,29 @@
-// The terminal as a view of video memory: its modes, updates, and restoration on every way out.
+// The terminal as a view of video memory: its modes, updates, the console layer and transcript of
+// popup mode, notices, and restoration on every way out.
 #include "pc/terminal.h"
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "pc/console.h"
+#include "pc/console_layer.h"
 #include "pc/mouse.h"
+#include "pc/popup_lines.h"
 #include "pc/process.h"
 #include "pc/screen_writer.h"
 #include "pc/video.h"
@@ -25,10 +32,17 @@
 namespace pc {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr auto FLASH_TIME = std::chrono::seconds(2);
+constexpr uint8_t FLASH_ATTRIBUTE = 0x70;  // black on light grey
+
 struct Terminal {
   bool probed = false;
   bool started = false;
   int fd = -1;
+  pid_t session = -1;     // the terminal's session: a descriptor of the same session is the terminal
+  bool plain = false;     // the terminal cannot show the PC's screen: keys only
   ScreenMode mode = ScreenMode::popup;
   bool embedded = false;  // popup mode under a full-screen parent: draws on the parent's screen
   termios saved{};        // as the terminal was found
@@ -42,12 +56,11 @@ struct Terminal {
   bool stopped = false;
   int rows = 0, cols = 0;
   ScreenWriter writer;
-  // Popup mode: the console output drawn on the emulated screen, written again as plain lines when
-  // the terminal's own screen comes back, so that a shell keeps what the program said.
-  std::string transcript;
+  ConsoleLayer layer;     // popup mode: the console output under the windows
+  bool error_line_open = false;  // standard error's last line is unfinished
+  std::string flash;      // the notice on the bottom row, until flash_end
+  Clock::time_point flash_end;
 };
-
-constexpr size_t TRANSCRIPT_LIMIT = 64 * 1024;
 
 Terminal& term() {
   static Terminal t;
@@ -61,10 +74,18 @@ char restore_bytes[160];
 volatile size_t restore_length = 0;
 volatile sig_atomic_t restore_fd = -1;
 termios restore_termios{};
+// Popup mode: the console output drawn under the windows, kept in a memory file for the shell's
+// screen, and whether the shell's last line is unfinished.
+volatile sig_atomic_t transcript_fd = -1;
+volatile size_t transcript_length = 0;
+volatile sig_atomic_t transcript_due = 0;  // the alternate screen is shown: leaving it writes the transcript
+volatile sig_atomic_t line_open = 0;
+volatile sig_atomic_t end_lines_due = 0;   // popup mode on a terminal that shows the screen
 
 constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr const char* LEAVE_ALTERNATE = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr const char* ENTER_ALTERNATE = "\x1b[?1049h\x1b[0m\x1b[2J";
 
 void send(const std::string& s) { write_fully(term().fd, s.data(), s.size()); }
 
@@ -78,10 +99,54 @@ std::string restore_sequence() {
 }
 
 void prepare_restore() {
+  const Terminal& t = term();
   std::string s = restore_sequence();
   restore_length = 0;
   std::memcpy(restore_bytes, s.data(), std::min(s.size(), sizeof restore_bytes));
   restore_length = std::min(s.size(), sizeof restore_bytes);
+  transcript_due = t.alternate && t.mode == ScreenMode::popup;
+}
+
+// Writes `length` bytes of the transcript to `to` (async-signal-safe).
+void copy_transcript(int to, size_t length) {
+  char buffer[4096];
+  size_t at = 0;
+  while (at < length) {
+    ssize_t n = pread(transcript_fd, buffer, std::min(sizeof buffer, length - at), static_cast<off_t>(at));
+    if (n <= 0) return;
+    write_fully(to, buffer, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+  }
+}
+
+void append_transcript(const char* text, size_t length) {
+  if (transcript_fd < 0) return;
+  std::string kept(text, length);
+  kept.erase(std::remove(kept.begin(), kept.end(), '\a'), kept.end());  // the bell rang already
+  if (pwrite(transcript_fd, kept.data(), kept.size(), static_cast<off_t>(transcript_length)) ==
+      static_cast<ssize_t>(kept.size()))
+    transcript_length = transcript_length + kept.size();
+}
+
+void replay_transcript() {
+  size_t length = transcript_length;
+  transcript_length = 0;  // a signal meanwhile writes no second copy
+  copy_transcript(term().fd, length);
+  if (transcript_fd >= 0) ftruncate(transcript_fd, 0);
+}
+
+// Notes whether the shell's last line is unfinished after `text`.
+void note_line(const char* text, size_t length) {
+  for (size_t i = length; i-- > 0;) {
+    if (text[i] == '\a') continue;
+    line_open = text[i] != '\n';
+    return;
+  }
+}
+
+void ring_bells(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] == '\a') terminal_bell();
 }
 
 void on_resize(int) { resized = 1; }
@@ -90,7 +155,15 @@ void on_fatal(int sig) {
   int fd = restore_fd;
   if (fd >= 0) {
     write_fully(fd, restore_bytes, restore_length);
+    bool window_shown = transcript_due;
+    if (window_shown) copy_transcript(fd, transcript_length);
+    if (line_open) write_fully(fd, "\n", 1);
     tcsetattr(fd, TCSANOW, &restore_termios);
+    if (end_lines_due && window_shown) {  // the window that the run was ended in
+      size_t n = 0;
+      const char* lines = popup_end_lines(n);
+      write_fully(2, lines, n);
+    }
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -147,34 +220,55 @@ void query_size() {
   }
 }
 
-void replay_transcript() {
-  Terminal& t = term();
-  send(t.transcript);
-  t.transcript.clear();
-}
-
-void restore(bool final) {
+void restore(int status) {
   Terminal& t = term();
   if (t.fd < 0 || t.stopped) return;
+  t.flash.clear();
   if (t.shown) screen_update();
   if (t.embedded) {
     if (t.shown) send("\x1b[0m");
   } else {
     bool left_alternate = t.alternate;
     send(restore_sequence());
-    if (left_alternate) replay_transcript();
+    if (left_alternate && t.mode == ScreenMode::popup) replay_transcript();
     t.alternate = false;
     if (t.mode == ScreenMode::fullscreen && shared_state().fullscreen_owner == getpid())
       shared_state().fullscreen_owner = 0;
+    if (line_open) send("\n");
   }
+  line_open = 0;
   t.mouse = false;
   t.shown = false;
   set_termios(t.saved);
   restore_length = 0;
-  if (final) t.stopped = true;
+  restore_fd = -1;
+  t.stopped = true;
+  if (status != 0 && end_lines_due) {
+    size_t n = 0;
+    const char* lines = popup_end_lines(n);
+    write_fully(2, lines, n);
+  }
+  end_lines_due = 0;
 }
 
-void at_exit() { restore(true); }
+void at_exit(int status, void*) { restore(status); }
+
+// The locale's character set, as the C library would take it from the environment.
+bool locale_is_utf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string s(v);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s.find("utf-8") != std::string::npos || s.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+bool can_show_screen() {
+  const char* name = std::getenv("TERM");
+  return name && *name && std::strcmp(name, "dumb") != 0 && locale_is_utf8();
+}
 
 // Finds the controlling terminal once, without changing anything on it.
 void open_terminal() {
@@ -190,6 +284,41 @@ void open_terminal() {
     return;
   }
   t.fd = fd;
+  t.session = tcgetsid(fd);
+  t.plain = !can_show_screen();
+}
+
+// A descriptor is the terminal when it is a terminal of this process's session (t.fd is /dev/tty,
+// whose device number is not the terminal's own).
+bool is_the_terminal(int fd) {
+  const Terminal& t = term();
+  return t.fd >= 0 && t.session != -1 && isatty(fd) && tcgetsid(fd) == t.session;
+}
+
+// Output that lands on the shell's screen as it stands, kept in the console layer too.
+void to_shell(int fd, const char* text, size_t length) {
+  Terminal& t = term();
+  write_fully(fd, text, length);
+  if (!t.plain) layer_write(t.layer, text, length);
+  note_line(text, length);
+}
+
+// The cells of the frame: video memory, with the notice over the bottom row while it lasts.
+const uint8_t* frame_cells(const uint8_t* page, uint8_t* copy) {
+  Terminal& t = term();
+  if (t.flash.empty()) return page;
+  if (Clock::now() >= t.flash_end) {
+    t.flash.clear();  // the writer draws the row from video memory again
+    return page;
+  }
+  std::memcpy(copy, page, VIDEO_PAGE_BYTES);
+  uint8_t* row = copy + (SCREEN_ROWS - 1) * SCREEN_COLS * 2;
+  std::string text = " " + t.flash;
+  for (int c = 0; c < SCREEN_COLS; ++c) {
+    row[2 * c] = c < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[static_cast<size_t>(c)]) : ' ';
+    row[2 * c + 1] = FLASH_ATTRIBUTE;
+  }
+  return copy;
 }
 
 }  // namespace
@@ -200,14 +329,20 @@ void terminal_start(ScreenMode mode) {
   t.started = true;
   t.mode = mode;
   open_terminal();
+  if (t.fd >= 0 && t.plain && mode == ScreenMode::fullscreen) {
+    std::fputs("qvr: this terminal cannot show the PC's screen: it needs a TERM other than dumb and a "
+               "UTF-8 locale\n", stderr);
+    std::exit(1);
+  }
   // The shared memory is mapped before the exit handler is registered, so that it is still
   // mapped when the handler draws the last frame.
   pc_memory();
-  std::atexit(at_exit);
+  on_exit(at_exit, nullptr);
   if (t.fd < 0) return;
   t.writer.set_depth(colour_depth_from_environment());
   SharedState& s = shared_state();
   t.embedded = mode == ScreenMode::popup && s.fullscreen_owner != getpid() && owner_alive(s.fullscreen_owner);
+  end_lines_due = mode == ScreenMode::popup && !t.embedded && !t.plain;
   t.raw = t.saved;
   t.raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
   t.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
@@ -224,7 +359,7 @@ void terminal_start(ScreenMode mode) {
   set_termios(t.raw);
   if (mode == ScreenMode::fullscreen) {
     s.fullscreen_owner = getpid();
-    send("\x1b[?1049h\x1b[0m\x1b[2J");
+    send(ENTER_ALTERNATE);
     t.alternate = true;
     t.shown = true;
   } else if (t.embedded) {
@@ -237,7 +372,7 @@ void terminal_start(ScreenMode mode) {
 
 bool terminal_present() {
   open_terminal();
-  return term().fd >= 0;
+  return term().fd >= 0 && !term().plain;
 }
 
 int terminal_fd() {
@@ -248,13 +383,16 @@ int terminal_fd() {
 void screen_show(bool shown) {
   terminal_start(ScreenMode::popup);
   Terminal& t = term();
-  if (t.fd < 0 || t.mode == ScreenMode::fullscreen || t.embedded || t.stopped || t.shown == shown) return;
+  if (t.fd < 0 || t.plain || t.mode == ScreenMode::fullscreen || t.embedded || t.stopped || t.shown == shown)
+    return;
   if (shown) {
-    send("\x1b[?1049h\x1b[0m\x1b[2J");
+    if (transcript_fd < 0) transcript_fd = memfd_create("qvr-transcript", MFD_CLOEXEC);
+    send(ENTER_ALTERNATE);
     t.alternate = true;
     t.shown = true;
     t.notice = false;
     t.writer.invalidate();
+    layer_show(t.layer, video_page(active_page()));
     prepare_restore();
     screen_update();
   } else {
@@ -266,12 +404,62 @@ void screen_show(bool shown) {
   }
 }
 
-void console_transcript(const char* text, size_t length) {
+void console_output(int fd, const char* text, size_t length) {
   Terminal& t = term();
-  if (t.mode != ScreenMode::popup || t.embedded) return;
-  t.transcript.append(text, length);
-  if (t.transcript.size() > TRANSCRIPT_LIMIT)
-    t.transcript.erase(0, t.transcript.size() - TRANSCRIPT_LIMIT);
+  open_terminal();
+  popup_lines_console_output();
+  if (fd == 2 && length > 0) t.error_line_open = text[length - 1] != '\n';
+  if (!is_the_terminal(fd) || t.stopped) {
+    write_fully(fd, text, length);
+    return;
+  }
+  if (t.started && t.mode == ScreenMode::fullscreen && t.shown) {
+    int page = active_page();
+    for (size_t i = 0; i < length; ++i) {
+      auto ch = static_cast<uint8_t>(text[i]);
+      if (ch == '\n') teletype('\r', page, false);  // text mode: a line end is CR LF
+      teletype(ch, page, true);
+    }
+    screen_update();
+  } else if (t.embedded) {
+    ring_bells(text, length);  // the lines stay under the parent's screen
+  } else if (t.shown) {
+    layer_write(t.layer, text, length);
+    append_transcript(text, length);
+    note_line(text, length);
+    ring_bells(text, length);
+    screen_update();
+  } else {
+    to_shell(fd, text, length);
+  }
+}
+
+void plain_line(const std::string& line) {
+  Terminal& t = term();
+  open_terminal();
+  bool on_shell = is_the_terminal(2) && !t.stopped;
+  bool open_line = on_shell ? line_open != 0 : t.error_line_open;
+  std::string text = open_line ? "\n" + line : line;
+  t.error_line_open = false;
+  if (on_shell) to_shell(2, text.data(), text.size());
+  else write_fully(2, text.data(), text.size());
+}
+
+void terminal_flash(const std::string& text) {
+  Terminal& t = term();
+  open_terminal();
+  if (t.started && t.shown && !t.stopped) {
+    t.flash = text;
+    t.flash_end = Clock::now() + FLASH_TIME;
+    screen_update();
+    return;
+  }
+  if (t.fd < 0 || t.stopped) {
+    plain_line(text + "\n");
+    return;
+  }
+  std::string line = line_open ? "\n" + text + "\n" : text + "\n";
+  to_shell(t.fd, line.data(), line.size());
 }
 
 void screen_update() {
@@ -287,8 +475,9 @@ void screen_update() {
   }
   if (t.rows < SCREEN_ROWS || t.cols < SCREEN_COLS) {
     if (!t.notice) {
-      send("\x1b[0m\x1b[2J\x1b[H\x1b[?25lThe terminal has " + std::to_string(t.cols) + " columns and " +
-           std::to_string(t.rows) + " rows; the PC's screen needs 80 columns and 25 rows. Please enlarge it.");
+      send(notice_screen("The terminal has " + std::to_string(t.cols) + " columns and " + std::to_string(t.rows) +
+                             " rows; the PC's screen needs 80 columns and 25 rows. Please enlarge it.",
+                         t.cols, t.rows));
       t.notice = true;
     }
     return;
@@ -304,9 +493,11 @@ void screen_update() {
     s.terminal_drawer = getpid();
     t.writer.invalidate();
   }
-  Frame frame;
   int page = active_page();
-  frame.cells = video_page(page);
+  if (t.mode == ScreenMode::popup && !t.embedded) layer_sync(t.layer, video_page(page));
+  uint8_t copy[VIDEO_PAGE_BYTES];
+  Frame frame;
+  frame.cells = frame_cells(video_page(page), copy);
   int start, end;
   bios_get_cursor(page, frame.cursor_row, frame.cursor_col, start, end);
   frame.cursor_visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F);
@@ -316,28 +507,9 @@ void screen_update() {
   if (!out.empty()) send(out);
 }
 
-void popup_text(const char* text) {
-  if (terminal_present()) return;
-  size_t n = std::strlen(text);
-  while (n > 0 && text[n - 1] == ' ') --n;
-  if (n == 0) return;
-  std::string line(text, n);
-  line += '\n';
-  write_fully(2, line.data(), line.size());
-}
-
-void terminal_write(const char* bytes, size_t length) {
-  if (term().fd >= 0) write_fully(term().fd, bytes, length);
-}
-
-bool console_on_screen(int fd) {
-  const Terminal& t = term();
-  if (t.fd < 0 || !t.shown || t.stopped) return false;
-  // t.fd is /dev/tty, whose device number is not the terminal's own: a descriptor is the
-  // terminal when it is a terminal whose session is this process's session.
-  if (!isatty(fd)) return false;
-  pid_t session = tcgetsid(fd);
-  return session != -1 && session == tcgetsid(t.fd);
+void terminal_bell() {
+  open_terminal();
+  if (term().fd >= 0) write_fully(term().fd, "\a", 1);
 }
 
 void terminal_key_wait(bool waiting) {
@@ -352,13 +524,25 @@ void terminal_key_wait(bool waiting) {
 void terminal_mouse_reporting(bool on) {
   Terminal& t = term();
   open_terminal();
-  if (t.fd < 0 || t.stopped || t.mouse == on) return;
+  if (t.fd < 0 || t.plain || t.stopped || t.mouse == on) return;
   t.mouse = on;
   if (!t.started) return;  // switched on when the program starts the terminal
   send(on ? MOUSE_ON : MOUSE_OFF);
   prepare_restore();
 }
 
-void terminal_stop() { restore(true); }
+bool terminal_holds_keys() {
+  const Terminal& t = term();
+  return t.shown && t.notice && !t.stopped;
+}
+
+int terminal_wake_ms() {
+  const Terminal& t = term();
+  if (t.flash.empty() || !t.shown) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t.flash_end - Clock::now()).count();
+  return static_cast<int>(std::max<long>(0, left)) + 1;
+}
+
+void terminal_stop() { restore(0); }
 
 }  // namespace pc

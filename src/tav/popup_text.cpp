@@ -1,7 +1,7 @@
 // Text inside a popup window: wrapping at the right frame, scrolling at the bottom frame, and the
 // control characters bell, backspace, tab, line feeds and carriage return. Declared in popup.h.
 #include "pc/console.h"
-#include "pc/terminal.h"
+#include "pc/popup_lines.h"
 #include "pc/video.h"
 #include "tav/popup.h"
 #include "tav/popup_state.h"
@@ -31,7 +31,7 @@ int pop_print(int handle, int row, int column, const char* text) {
   w.cursor_row = static_cast<int16_t>(row < 1 ? 1 : row > last_row ? last_row : row);
   w.cursor_col = static_cast<int16_t>(column < 1 ? 1 : column);
   pop_set_hardware_cursor(w.top + w.cursor_row, w.left + w.cursor_col);
-  pc::popup_text(text);
+  pc::popup_text(handle, w.cursor_row, text);
 
   for (const char* p = text; *p; ++p) {
     auto c = static_cast<uint8_t>(*p);

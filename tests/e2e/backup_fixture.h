@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/test_bytes.h"
 #include "tav/archive_format.h"
 
 namespace backup_test {
@@ -36,14 +37,7 @@ inline uint16_t sum_of(const std::string& bytes) {
 }
 
 // Bytes that LZW cannot shorten, and bytes that it shortens well.
-inline std::string noise(size_t n, uint32_t seed = 1) {
-  std::string s(n, '\0');
-  for (auto& c : s) {
-    seed = seed * 1103515245u + 12345u;
-    c = static_cast<char>(seed >> 23);
-  }
-  return s;
-}
+using testsupport::noise;
 inline std::string text(size_t n) {
   std::string s;
   while (s.size() < n) s += "the quick brown fox jumps over the lazy dog ";

@@ -251,10 +251,12 @@ TEST_F(BackupVolumes, NewDisksFormattedOrErased) {
     const char* prompt;
     long bells;
   } cases[] = {
-      {"-f", "{Enter}{next}{Enter}", "\n\nAbout to start backup disk number 2\nDrive a: will be formatted.\n\n\n", 0},
+      // The disk change shows where the drive stands, on a line of its own.
+      {"-f", "{Enter}{next}{Enter}",
+       "\n\nAbout to start backup disk number 2\nDrive a: will be formatted.\nA: disk 2 of 3 (d2)\n\n\n", 0},
       {"-e", "{next}x",
        "\n\nAbout to start backup disk number 2\nAll files in drive a: will be erased.\n"
-       "Strike any key when ready...\n\n", 20},
+       "Strike any key when ready...\nA: disk 2 of 3 (d2)\n\n\n", 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);

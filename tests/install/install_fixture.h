@@ -17,6 +17,7 @@
 #include "pc/keyboard.h"
 #include "pc/shared_state.h"
 #include "support/run_program.h"
+#include "support/test_bytes.h"
 #include "install/message_screens.h"
 #include "support/screen_cells.h"
 
@@ -26,15 +27,7 @@ using testsupport::read_file;
 using testsupport::RunResult;
 using testsupport::write_file;
 
-// Bytes that do not compress, so that a set of them spans disks.
-inline std::string noise(size_t n, uint32_t seed = 1) {
-  std::string s(n, '\0');
-  for (auto& c : s) {
-    seed = seed * 1103515245u + 12345u;
-    c = static_cast<char>(seed >> 23);
-  }
-  return s;
-}
+using testsupport::noise;
 
 // A key script with a short pause before every key and command. A script key is typed when the
 // program finds the keyboard buffer empty; a pause keeps it from being typed into a buffer that

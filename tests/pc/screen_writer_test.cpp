@@ -1,4 +1,5 @@
-// The screen writer: only changed cells are sent, colours in each depth, cursor and mouse pointer.
+// The screen writer: only changed cells are sent, colours in each depth, cursor and mouse pointer;
+// the words of a notice wrapped for a small terminal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,6 +108,22 @@ TEST(ScreenWriter, CursorAndMousePointer) {
   out.clear();
   w.render(f, out);
   EXPECT_EQ(out, "\x1b[?25l\x1b[1;2H\x1b[0;37;40m \x1b[0m");
+}
+
+TEST(ScreenWriter, NoticesBreakBetweenWordsAndCutOnlyAWordTooLong) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the PC's screen needs 80 columns", 12, {"the PC's", "screen needs", "80 columns"}},
+      {"  spaced   out  ", 20, {"spaced out"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"a unbreakable word", 5, {"a", "unbre", "akabl", "e", "word"}},
+      {"", 10, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrap_words(c.text, c.width), c.lines) << c.text;
 }
 
 }  // namespace

@@ -91,14 +91,19 @@ TEST_F(TerminalTmux, AChildWindowOverTheParentLeavesItsScreenAsItWas) {
   std::string dir = program.substr(0, program.rfind('/'));
   testsupport::TempDir disks;
   std::string drives = "C=" + dir + ";A=360K:" + disks.sub("1") + "," + disks.sub("2");
-  Tmux tmux("QVR_DRIVES=" + shell_quoted(drives) + " " + demo_command(" parent 'C:\\screen_demo'"));
+  Tmux tmux("QVR_DRIVES=" + shell_quoted(drives) + " " + demo_command(" parent 'C:\\screen_demo' talk"));
   ASSERT_TRUE(tmux.wait_for_event("mouse driver present")) << tmux.capture();
-  // Ctrl-F4 changes the disk and is no key for the program.
+  // Ctrl-F4 changes the disk, is no key for the program, and shows the disk on the bottom row for a
+  // moment, the row put back afterwards.
+  std::string unchanged = tmux.capture(true);
   tmux.keys("C-F4");
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.lines().at(24) == " A: disk 2 of 2 (2)"; })) << tmux.capture();
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.capture(true) == unchanged; })) << tmux.capture();
   tmux.keys("d");
   ASSERT_TRUE(tmux.wait_for_event("drive A medium 1")) << tmux.capture();
   EXPECT_EQ(tmux.lines()[21].find("key"), std::string::npos);
 
+  // The child writes lines before and while its window shows: they stay under the parent's screen.
   std::string before = tmux.capture(true);
   tmux.keys("c");
   ASSERT_TRUE(tmux.wait_for_text("child window")) << tmux.capture();
@@ -106,6 +111,8 @@ TEST_F(TerminalTmux, AChildWindowOverTheParentLeavesItsScreenAsItWas) {
   std::vector<std::string> l = tmux.lines();
   EXPECT_NE(l[5].find("╔══"), std::string::npos);
   EXPECT_NE(l[15].find("╚══"), std::string::npos);
+  EXPECT_EQ(tmux.capture().find("popup starts"), std::string::npos);
+  EXPECT_EQ(tmux.capture().find("while the window shows"), std::string::npos);
   std::vector<std::vector<Cell>> cells = parse_cells(tmux.capture(true));
   EXPECT_EQ(cells[7].at(33).fg, CGA[15]);
   EXPECT_EQ(cells[7].at(33).bg, CGA[4]);
@@ -119,19 +126,22 @@ TEST_F(TerminalTmux, PopupModeShowsTheEmulatedScreenOnlyWhileAWindowIsOpen) {
   ASSERT_TRUE(tmux.wait_for_text("child window")) << tmux.capture();
   EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
   std::vector<std::string> l = tmux.lines();
-  // The emulated screen holds the console output that went before, through the teletype.
-  EXPECT_EQ(l[0], "popup starts");
-  EXPECT_EQ(l[1], "");
+  // Under the window, the console output that went before, as the shell showed it: at the bottom.
+  EXPECT_EQ(l[0], "");
+  EXPECT_EQ(l[22], "popup starts");
+  EXPECT_EQ(l[23], "while the window shows");  // scrolled on under the window
+  EXPECT_EQ(l[24], "");
   EXPECT_NE(l[5].find("╔══"), std::string::npos);
   tmux.keys("x");
   ASSERT_TRUE(tmux.wait_for_text("back")) << tmux.capture();
   l = tmux.lines();
   EXPECT_EQ(tmux.format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
-  ASSERT_GE(l.size(), 4u);
+  ASSERT_GE(l.size(), 5u);
   EXPECT_EQ(l[0], "hello");
   EXPECT_EQ(l[1], "popup starts");
-  EXPECT_EQ(l[2], "popup ends");
-  EXPECT_EQ(l[3], "back");
+  EXPECT_EQ(l[2], "while the window shows");
+  EXPECT_EQ(l[3], "popup ends");
+  EXPECT_EQ(l[4], "back");
 }
 
 TEST_F(TerminalTmux, TheTerminalIsRestoredAfterSigterm) {
@@ -149,18 +159,50 @@ TEST_F(TerminalTmux, TheTerminalIsRestoredAfterSigterm) {
   EXPECT_EQ(tmux.format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag} #{cursor_flag}"), "0 0 0 1");
 }
 
-TEST_F(TerminalTmux, ASmallTerminalGetsANoticeAndAResizeRedraws) {
-  Tmux tmux(demo_command());
+// The notice's lines as shown: each centred, none longer than the terminal less a margin, and
+// together the whole text broken only between words.
+void expect_notice(Tmux& tmux, int cols, int rows) {
+  const std::string text = "The terminal has " + std::to_string(cols) + " columns and " + std::to_string(rows) +
+                           " rows; the PC's screen needs 80 columns and 25 rows. Please enlarge it.";
+  auto shown = [&](bool check) {
+    std::string joined;
+    for (const std::string& line : tmux.lines()) {
+      size_t start = line.find_first_not_of(' ');
+      if (start == std::string::npos) continue;
+      std::string words = line.substr(start);
+      if (check) {
+        EXPECT_LE(words.size(), static_cast<size_t>(cols - 2)) << line;
+        EXPECT_EQ(start, (cols - words.size()) / 2) << line;
+      }
+      joined += (joined.empty() ? "" : " ") + words;
+    }
+    return joined;
+  };
+  ASSERT_TRUE(tmux.wait_for([&] { return shown(false) == text; })) << tmux.capture();
+  shown(true);
+}
+
+TEST_F(TerminalTmux, ASmallTerminalGetsANoticeAndKeysWaitUntilItIsLargeEnough) {
+  Tmux tmux("sh -c " + shell_quoted(demo_command() + "; echo finished; sleep 60"));
   ASSERT_TRUE(tmux.wait_for_event("mouse driver present")) << tmux.capture();
   tmux.run({"resize-window", "-t", "0", "-x", "70", "-y", "20"});
-  EXPECT_TRUE(tmux.wait_for_text("The terminal has 70 columns and 20 rows")) << tmux.capture();
-  tmux.keys("a");  // a key wait redraws once the terminal is large enough again
+  expect_notice(tmux, 70, 20);
+  tmux.keys("a");  // taken once the terminal is large enough again, and drawn then
   tmux.run({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
   tmux.keys("b");
   EXPECT_TRUE(tmux.wait_for_event("key 3062")) << tmux.capture();
   std::vector<std::string> l = tmux.lines();
   EXPECT_EQ(l[0].substr(0, 6), "╔═");
   EXPECT_NE(l[21].find("key 1E61"), std::string::npos);
+
+  // "q" ends the demonstration, but not while the notice shows.
+  tmux.run({"resize-window", "-t", "0", "-x", "40", "-y", "12"});
+  expect_notice(tmux, 40, 12);
+  tmux.keys("q");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(tmux.capture().find("finished"), std::string::npos);
+  tmux.run({"resize-window", "-t", "0", "-x", "80", "-y", "25"});
+  EXPECT_TRUE(tmux.wait_for_text("finished")) << tmux.capture();
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // 437's glyphs, and shows each key and mouse event as the BIOS and the mouse driver report it.
 // "q" ends it; "d" shows the medium in drive A. Started as `screen_demo parent PATH`, "c" runs PATH
 // as a child (`screen_demo child`) that draws a framed window over this screen and removes it
-// again; `screen_demo break` installs a break handler that reports each break. `screen_demo popup`
-// is the child's window in popup mode with a console line before and after it, as the archiver
-// run from a shell shows its popups.
+// again (`screen_demo parent PATH talk`: the child `screen_demo popup`); `screen_demo break`
+// installs a break handler that reports each break. `screen_demo popup` is the child's window in
+// popup mode with console lines before, while and after it shows, as the archiver run from a shell
+// writes its progress around its popups.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
+#include "pc/popup_lines.h"
 #include "pc/process.h"
 #include "pc/terminal.h"
 #include "pc/video.h"
@@ -120,7 +122,7 @@ uint16_t next_key(pc::MouseRegs& last) {
   return pc::bios_read_key();
 }
 
-int demo(const char* child_program) {
+int demo(const char* child_program, bool talking_child) {
   // The mouse first, then the screen, as the installer starts.
   pc::MouseRegs reset{0, 0, 0, 0};
   pc::mouse_int33(reset);
@@ -140,7 +142,7 @@ int demo(const char* child_program) {
       continue;
     }
     if (child_program && (key & 0xFF) == 'c') {
-      const char* argv[] = {"screen_demo", "child", nullptr};
+      const char* argv[] = {"screen_demo", talking_child ? "popup" : "child", nullptr};
       int status = -1;
       int rc = pc::spawn_wait(child_program, argv, status);
       if (rc != 0 || status != 0)
@@ -164,7 +166,8 @@ int child(bool talk) {
   frame(TOP, LEFT, BOTTOM, RIGHT, DOUBLE, 0x4F);
   text(TOP + 2, LEFT + 13, "child window", 0x4F);
   text(TOP + 4, LEFT + 12, "press any key", 0x4E);
-  pc::popup_text("child window");
+  pc::popup_text(1, 2, "child window");
+  if (talk) pc::out_printf("while the window shows\n");
   pc::bios_read_key();
   auto it = saved.begin();
   for (int r = TOP; r <= BOTTOM; ++r, it += (RIGHT - LEFT + 1) * 2) std::copy(it, it + (RIGHT - LEFT + 1) * 2, page + (r * 80 + LEFT) * 2);
@@ -179,6 +182,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "child") == 0) return child(false);
   if (argc > 1 && std::strcmp(argv[1], "popup") == 0) return child(true);
   if (argc > 1 && std::strcmp(argv[1], "break") == 0) pc::set_break_handler([] { log_line("break handler"); });
-  if (argc > 2 && std::strcmp(argv[1], "parent") == 0) return demo(argv[2]);
-  return demo(nullptr);
+  if (argc > 2 && std::strcmp(argv[1], "parent") == 0)
+    return demo(argv[2], argc > 3 && std::strcmp(argv[3], "talk") == 0);
+  return demo(nullptr, false);
 }

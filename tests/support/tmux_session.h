@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -25,9 +26,11 @@ class Tmux {
   explicit Tmux(const std::string& command) {
     static int count = 0;
     socket_ = "qvrtest-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    // The programs draw the PC's screen only with a UTF-8 locale, as the terminal shows it.
+    std::string locale = utf8_locale() ? "" : "LC_ALL=C.UTF-8 ";
     run({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-         "env -u QVR_KEYS -u QVR_TERMINAL -u QVR_PC_SHM -u QVR_DRIVES " + command, ";", "set-option", "-g",
-         "status", "off"});
+         "env -u QVR_KEYS -u QVR_TERMINAL -u QVR_PC_SHM -u QVR_DRIVES " + locale + command, ";", "set-option",
+         "-g", "status", "off"});
   }
   ~Tmux() { run({"kill-server"}); }
   Tmux(const Tmux&) = delete;
@@ -76,6 +79,18 @@ class Tmux {
       std::vector<std::string> l = lines();
       return l.size() > 22 && l[22].find(text) != std::string::npos;
     });
+  }
+
+  // The test's own locale names UTF-8 (the first of LC_ALL, LC_CTYPE and LANG that is set).
+  static bool utf8_locale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      const char* v = getenv(name);
+      if (!v || !*v) continue;
+      std::string s(v);
+      return s.find("UTF-8") != std::string::npos || s.find("utf8") != std::string::npos ||
+             s.find("utf-8") != std::string::npos || s.find("UTF8") != std::string::npos;
+    }
+    return false;
   }
 
   static std::string tmux_program() {

@@ -1,0 +1,74 @@
+// The archiver as the installer's child in a real terminal (tmux): its disk prompt drawn over the
+// installer's screen, the Ctrl-F4 notice on the bottom row, and the installer's screen left as it
+// was by both.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "install/install_fixture.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using testsupport::shell_quoted;
+using testsupport::Tmux;
+
+class ProgramDisksTmux : public install_test::InstallPc {
+ protected:
+  void SetUp() override {
+    if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
+    make_program_set();
+  }
+};
+
+std::vector<std::string> rows_of(const std::string& captured, std::initializer_list<std::pair<int, int>> ranges) {
+  std::vector<std::string> all(1), out;
+  for (char ch : captured) {
+    if (ch == '\n') all.emplace_back();
+    else all.back() += ch;
+  }
+  for (auto [first, last] : ranges)
+    for (int r = first; r <= last && r < static_cast<int>(all.size()); ++r) out.push_back(all[static_cast<size_t>(r)]);
+  return out;
+}
+
+TEST_F(ProgramDisksTmux, TheArchiversPromptAndNoticeLeaveTheInstallersScreen) {
+  Tmux tmux("sh -c " + shell_quoted("cd " + shell_quoted(c) + " && exec env " + shell_quoted("QVR_DRIVES=" + drives()) +
+                                    " TZ=UTC QVR_COLORS=truecolor " +
+                                    shell_quoted(testsupport::built_program("install"))));
+  struct Step {
+    const char* shown;
+    std::vector<std::string> keys;
+  };
+  const Step steps[] = {
+      {"First Time Installation", {"f"}},
+      {"Enter source drive or ENTER key:", {"Enter"}},
+      {"Enter target drive or ENTER key:", {"Enter"}},
+      {"Select Your Printer", {"Down", "Down", "Down", "Enter"}},
+      {"Your printer is:", {"y"}},
+      {"Source => A  Target => C", {"y"}},
+  };
+  for (const Step& s : steps) {
+    ASSERT_TRUE(tmux.wait_for_text(s.shown)) << s.shown << "\n" << tmux.capture();
+    for (const std::string& k : s.keys) tmux.keys(k);
+  }
+  ASSERT_TRUE(tmux.wait_for_text("Please insert Program Disk number 2")) << tmux.capture();
+  std::string prompt = tmux.capture(true);
+  EXPECT_NE(tmux.lines().at(23).find("Press ESCAPE to exit function"), std::string::npos);
+
+  tmux.keys("C-F4");
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.lines().at(24) == " A: disk 2 of 4 (p2)"; })) << tmux.capture();
+  EXPECT_TRUE(tmux.wait_for([&] { return tmux.capture(true) == prompt; })) << tmux.capture();
+
+  // After the child, the installer draws its completion notice over the same screen: the rows that
+  // neither the disk window nor the notice cover hold the same text (the title's twinkles change
+  // only colours).
+  std::string text = tmux.capture();
+  tmux.keys("k");
+  ASSERT_TRUE(tmux.wait_for_text("ADD A MAP DATABASE")) << tmux.capture();
+  EXPECT_EQ(rows_of(tmux.capture(), {{0, 4}, {21, 24}}), rows_of(text, {{0, 4}, {21, 24}}));
+  EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+}
+
+}  // namespace
