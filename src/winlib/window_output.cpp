@@ -6,10 +6,9 @@
 #include <cstring>
 
 #include "winlib/winlib.h"
+#include "winlib/winlib_internal.h"
 
 namespace {
-
-int frame_of(const WINDOW* w) { return w->bord != 0 ? 1 : 0; }
 
 // The hardware cursor of the caller, put back when the output ends.
 struct SavedCursor {

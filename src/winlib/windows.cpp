@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "winlib/winlib.h"
+#include "winlib/winlib_internal.h"
 
 WIN_PTR win_top = nullptr;
 char wrap_flg = 0;
 int win_sbuf = 0;
 
 namespace {
-
-// 1 when the window has a frame: its text area lies one cell inside the outer rectangle.
-int frame_of(const WINDOW* w) { return w->bord != 0 ? 1 : 0; }
 
 int last_row(const WINDOW* w) { return w->beg_row + w->num_rows - 1; }
 int last_col(const WINDOW* w) { return w->beg_col + w->num_cols - 1; }

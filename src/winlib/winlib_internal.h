@@ -37,6 +37,9 @@ int find_any(const char* pattern, int mask);
 // and then renamed into place (replfil); empty when none is free.
 std::string temporary_beside(const char* path);
 
+// 1 when the window has a frame: its text area lies one cell inside the outer rectangle.
+inline int frame_of(const WINDOW* w) { return w->bord != 0 ? 1 : 0; }
+
 // ---- Mouse cells (menus and the answer dialog) ----
 
 // The buttons a menu or dialog has seen up since it opened: a button counts as pressed only

@@ -89,7 +89,7 @@ TEST(DlgAnsw, ALongLineIsCutAtTheTextWidth) {
 struct KeyCase {
   int type;
   const char* keys;
-  int result;
+  int result, beeps = 0;
 };
 
 TEST(DlgAnsw, KeysMoveTheFocusAndEnd) {
@@ -103,7 +103,7 @@ TEST(DlgAnsw, KeysMoveTheFocusAndEnd) {
       {0, "{Right}{Right}{Enter}", 0},
       {0, "{Left}{Enter}", 1},
       {0, "{BackTab}{BackTab}{Enter}", 0},
-      {0, "{Esc}q{Enter}", 0},  // other keys beep and change nothing
+      {0, "{Esc}q{Up}{Enter}", 0, 3},  // other keys beep and change nothing
       {1, "c", 1},
       {1, "O", 0},
       {1, "y{Enter}", 1},
@@ -120,6 +120,7 @@ TEST(DlgAnsw, KeysMoveTheFocusAndEnd) {
     menutest::Probe p = run_probe(dialog(c.type), c.keys);
     EXPECT_EQ(p.status, 0);
     EXPECT_TRUE(p.returned(c.result)) << p.out;
+    EXPECT_EQ(p.beeps, c.beeps);
     EXPECT_TRUE(p.unchanged());
   }
 }

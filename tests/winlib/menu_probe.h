@@ -27,6 +27,7 @@ const char* const RESTORED = " cursor 3,4 shape 6,7 pointer ";
 struct Probe {
   int status = -1;
   std::string out;
+  int beeps = 0;
   Screen before, after;
   bool returned(int result) const { return out.rfind("result " + std::to_string(result) + RESTORED, 0) == 0; }
   bool unchanged() const { return after == before; }
@@ -57,6 +58,7 @@ inline Probe run_probe(const std::vector<std::string>& args, const std::string& 
   testsupport::RunResult r = testsupport::run_program(testsupport::built_program("menu_probe"), args, options);
   p.status = r.status;
   p.out = r.out;
+  for (size_t at = r.err.find("beep\n"); at != std::string::npos; at = r.err.find("beep\n", at + 1)) ++p.beeps;
   p.after = testsupport::screen();
   return p;
 }

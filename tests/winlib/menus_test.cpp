@@ -21,27 +21,29 @@ constexpr uint8_t PLAIN = 0x79, HIGHLIGHTED = 0x1F;
 
 struct KeyCase {
   const char* keys;
-  int result;
+  int result, beeps;
 };
 
 TEST(Smenu, KeysOfTheMainMenu) {
   const KeyCase cases[] = {
-      {"r", 2},                          // hot key, lower case taken as upper
-      {"F", 0},
-      {"a", 1},
-      {"E", 3},
-      {"{Down}x{Enter}", 1},             // x is no hot key: a beep, the highlight stays
-      {"{Up}{Enter}", 3},                // from the first item to the last
-      {"{Up}{Down}{Enter}", 0},          // and from the last to the first
-      {"{Down}{Down}{Down}{Down}{Enter}", 0},
-      {"  {Enter}", 2},                  // Space is Down
-      {"{Esc}", -1},
+      {"r", 2, 0},                       // hot key, lower case taken as upper
+      {"F", 0, 0},
+      {"a", 1, 0},
+      {"E", 3, 0},
+      {"{Down}x{Enter}", 1, 1},          // x is no hot key: a beep, the highlight stays
+      {"{Home}{Left}{PgDn}{Enter}", 0, 3},  // keys of no meaning here
+      {"{Up}{Enter}", 3, 0},             // from the first item to the last
+      {"{Up}{Down}{Enter}", 0, 0},       // and from the last to the first
+      {"{Down}{Down}{Down}{Down}{Enter}", 0, 0},
+      {"  {Enter}", 2, 0},               // Space is Down
+      {"{Esc}", -1, 0},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.keys);
     menutest::Probe p = run_probe({"main"}, c.keys);
     EXPECT_EQ(p.status, 0);
     EXPECT_TRUE(p.returned(c.result)) << p.out;
+    EXPECT_EQ(p.beeps, c.beeps);
     EXPECT_TRUE(p.unchanged());
   }
 }
@@ -62,12 +64,13 @@ TEST(Smenu, TheHighlightIsTheItemsBandInExchangedColours) {
 }
 
 TEST(Smenu, ItemsSharingAHotKeyTurnHotKeysOff) {
-  // " Apple" and " apricot" both give A: no letter chooses, " banana" included.
-  const KeyCase cases[] = {{"a{Enter}", 0}, {"b{Down}{Enter}", 1}, {"p{Up}{Enter}", 2}};
+  // " Apple" and " apricot" both give A: no letter chooses, " banana" included; every letter beeps.
+  const KeyCase cases[] = {{"a{Enter}", 0, 1}, {"b{Down}{Enter}", 1, 1}, {"p{Up}{Enter}", 2, 1}, {"AxZ{Enter}", 0, 3}};
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.keys);
     menutest::Probe p = run_probe({"shared"}, c.keys);
     EXPECT_TRUE(p.returned(c.result)) << p.out;
+    EXPECT_EQ(p.beeps, c.beeps);
     EXPECT_TRUE(p.unchanged());
   }
 }

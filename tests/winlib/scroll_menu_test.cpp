@@ -84,30 +84,32 @@ TEST(Scrlmenu, KeysMoveScrollAndPageTheList) {
 struct ResultCase {
   std::vector<const char*> args;
   const char* keys;
-  int result;
+  int result, beeps;
 };
 
 TEST(Scrlmenu, ResultsAndTheScreenPutBack) {
   const ResultCase cases[] = {
-      {{"printers"}, "{End}{Enter}", 18},
-      {{"printers"}, "{End}{PgUp}{Enter}", 10},
-      {{"printers"}, "{Down}{Esc}", -1},
-      {{"printers"}, "q", 16},  // a hot key chooses its item at once, as in smenu
-      {{"printers"}, "{Down}x{Enter}", 1},
-      // As many rows as items: the pages do not move and the arrows wrap.
-      {{"rows", "5", "5"}, "{PgDn}{Enter}", 0},
-      {{"rows", "5", "5"}, "{Down}{PgUp}{Enter}", 1},
-      {{"rows", "5", "5"}, "{Up}{Enter}", 4},
-      {{"rows", "5", "5"}, "{Up}{Down}{Enter}", 0},
+      {{"printers"}, "{End}{Enter}", 18, 0},
+      {{"printers"}, "{End}{PgUp}{Enter}", 10, 0},
+      {{"printers"}, "{PgUp}{End}{PgDn}{Enter}", 18, 0},  // at the first or last item: no beep
+      {{"printers"}, "{Down}{Esc}", -1, 0},
+      {{"printers"}, "q", 16, 0},  // a hot key chooses its item at once, as in smenu
+      {{"printers"}, "{Down}x{Left}{Enter}", 1, 2},
+      // As many rows as items: the pages do not move (a beep) and the arrows wrap.
+      {{"rows", "5", "5"}, "{PgDn}{Enter}", 0, 1},
+      {{"rows", "5", "5"}, "{Down}{PgUp}{Enter}", 1, 1},
+      {{"rows", "5", "5"}, "{Up}{Enter}", 4, 0},
+      {{"rows", "5", "5"}, "{Up}{Down}{Enter}", 0, 0},
       // More rows than items: as many rows as items.
-      {{"rows", "8", "5"}, "{End}{Enter}", 4},
-      {{"rows", "8", "5"}, "{Up}{Enter}", 4},
+      {{"rows", "8", "5"}, "{End}{Enter}", 4, 0},
+      {{"rows", "8", "5"}, "{Up}{Enter}", 4, 0},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(std::string(c.args[0]) + " " + c.keys);
     menutest::Probe p = run_probe(std::vector<std::string>(c.args.begin(), c.args.end()), c.keys);
     EXPECT_EQ(p.status, 0);
     EXPECT_TRUE(p.returned(c.result)) << p.out;
+    EXPECT_EQ(p.beeps, c.beeps);
     EXPECT_TRUE(p.unchanged());
   }
 }

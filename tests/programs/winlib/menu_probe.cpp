@@ -1,8 +1,8 @@
 // Runs one menu or answer dialog for the tests, without a terminal: keys come from the key
 // script, mouse reports from QVR_PROBE_MOUSE (one at each pass of the call's key loop), and the
 // screen of each animation step is appended to the file QVR_PROBE_STEPS. Prints the result, the
-// cursor and the pointer's counter; the screen stays in the PC's video memory, which the test
-// shares. Cases: main, main2 (twice), nested, shared, messages, layout BORD BOTTOM TITLE,
+// cursor and the pointer's counter, and a line "beep" on standard error for each beep; the screen
+// stays in the PC's video memory, which the test shares. Cases: main, main2 (twice), nested, shared, messages, layout BORD BOTTOM TITLE,
 // printers, rows ROWS COUNT, dialog TYPE BORD MULT LINE...; "shadow" before a case casts shadows.
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +52,12 @@ void report(const char* what, int result) {
 }
 
 }  // namespace
+
+// The probe is linked with beep wrapped (tests/CMakeLists.txt): each beep is told, not sounded.
+extern "C" void __wrap__Z4beepv() {
+  std::fputs("beep\n", stderr);
+  std::fflush(stderr);
+}
 
 void chr_exit() {
   if (next_event < mouse_events.size()) pc::mouse_report(mouse_events[next_event++]);

@@ -11,7 +11,8 @@ namespace {
 
 WIN_PTR win_alpha, win_beta, win_gamma;
 
-// Rows of text in several colours over the whole screen, so that every cell shows a character.
+// Rows of text in several bright colours on dark backgrounds over the whole screen, so that every
+// cell shows a readable character.
 void draw_background() {
   dispmsg(0, 0, 14, 1, "== window demo: a key takes the next step, q ends ==============================");
   for (int row = 1; row <= kro_rows; ++row) {
@@ -19,7 +20,7 @@ void draw_background() {
     std::snprintf(line, sizeof line, "%02d the quick brown fox jumps over the lazy dog %s", row,
                   row % 2 ? "0123456789.0123456789.0123456789" : "abcdefghij-abcdefghij-abcdefghij");
     line[kro_cols + 1] = 0;
-    dispmsg(row, 0, 1 + row % 7, row % 2 ? 0 : 1 + row % 3, line);
+    dispmsg(row, 0, 9 + row % 7, row % 2 ? 0 : 1 + row % 3, line);
   }
 }
 
