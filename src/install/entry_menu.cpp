@@ -11,13 +11,13 @@ const char PATTERN[] = "Quivar";
 constexpr int PATTERN_COUNT = 293;
 constexpr int TWINKLES = 7;
 
+}  // namespace
+
 bool version_option(const char* arg) {
   for (const char* v : {"/V", "/VER", "/v", "/ver"})
     if (std::strcmp(arg, v) == 0) return true;
   return false;
 }
-
-}  // namespace
 
 int install_entry(int argc, char* argv[]) {
   if (argc > 1 && version_option(argv[1])) {

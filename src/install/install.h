@@ -36,6 +36,8 @@ extern int printer_max_res[19];
 // The program: the version text for "/V", "/VER", "/v" or "/ver", else the title screen and the
 // main menu; the exit status.
 int install_entry(int argc, char* argv[]);
+// Whether an argument asks for the version text (the comparison is case-sensitive).
+bool version_option(const char* arg);
 // The 1-based console column and row of the twinkle drawn for the random value r (0 to 32767).
 void twinkle_spot(int r, int* col, int* row);
 int mainmenu();

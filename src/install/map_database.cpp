@@ -19,12 +19,28 @@ const char* first_word(size_t* length) {
   return word;
 }
 
-// The database name: the first word of `mapname` in upper case; false when it is longer than a
-// DOS base name.
+// A character that a DOS file name may hold: no separator, drive colon, dot or wildcard, so that
+// the name read from a data disk names a file in the directory it is put in and nothing else.
+bool dos_name_char(unsigned char c) {
+  return std::isalnum(c) || c >= 0x80 || std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+// Why the first word of `mapname` is no database name, or nullptr when it is one.
+const char* name_refusal() {
+  size_t length = 0;
+  const char* word = first_word(&length);
+  if (length > NAME_MAX_LENGTH) return " The map database name is too long:";
+  if (length == 0 || !std::all_of(word, word + length, [](char c) { return dos_name_char(static_cast<unsigned char>(c)); }))
+    return " The map database name is not a file name:";
+  return nullptr;
+}
+
+// The database name: the first word of `mapname` in upper case; false when it is no DOS base
+// name.
 bool database_name(char (&name)[NAME_MAX_LENGTH + 1]) {
   size_t length = 0;
   const char* word = first_word(&length);
-  if (length > NAME_MAX_LENGTH) return false;
+  if (name_refusal()) return false;
   for (size_t i = 0; i < length; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[i])));
   name[length] = '\0';
   return true;
@@ -171,7 +187,7 @@ int get_id() {
     clearkb();
     beep();
     msg_open(5, 10, 4, 45, 4);
-    msg_line(0, " The map database name is too long:");
+    msg_line(0, "%s", name_refusal());
     size_t length = 0;
     const char* word = first_word(&length);
     msg_line(1, " %.*s", static_cast<int>(length < 40 ? length : 40), word);

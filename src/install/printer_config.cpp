@@ -109,6 +109,9 @@ std::string first_config_text(int number) {
 }
 
 std::string save_config_text() {
+  // A port word never read (a file that ended early) is written as the fresh file's, since an
+  // empty word would shift every later read of the line.
+  const char* port = printer.port[0] ? printer.port : "LPT1";
   char text[320];
   const int* f = feature_color;
   std::snprintf(text, sizeof text,
@@ -117,7 +120,7 @@ std::string save_config_text() {
                 "%02d %02d 2.000000 \n"
                 "%.4s %02d %02d %02d %02d %02d %02d\n",
                 map_name, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], c_speed,
-                c_auto, printer.port, printer.number, printer.resolution, printer.orientation, printer.page,
+                c_auto, port, printer.number, printer.resolution, printer.orientation, printer.page,
                 printer.reverse, printer.emms);
   return text;
 }

@@ -82,6 +82,8 @@ TEST_F(EntryMenu, TitleScreenUnderTheMenuAndTheClearedScreenAtTheEnd) {
     ASSERT_EQ(end[static_cast<size_t>(2 * i)], ' ') << i;
     ASSERT_EQ(end[static_cast<size_t>(2 * i + 1)], 0x07) << i;
   }
+  // The Esc line's window stays open as long as the program runs; later tests start without it.
+  while (win_top) win_close(win_top);
 }
 
 }  // namespace

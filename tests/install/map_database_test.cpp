@@ -23,6 +23,8 @@ Message no_space(const std::string& free, const std::string& needed) {
 }
 const Message NAME_TOO_LONG = {"name too long", 5, 10, 4, 45, 4,
                                {{0, " The map database name is too long:"}, {1, " toolongname"}}};
+const Message NOT_A_NAME = {"not a file name", 5, 10, 4, 45, 4,
+                            {{0, " The map database name is not a file name:"}, {1, " ..\\..\\ab"}}};
 const Message NOT_INSTALLED = {"program not installed", 7, 10, 5, 40, 4,
                                {{0, "C:\\QUIVAR\\QVRLOAD.EXE does not exist."},
                                 {1, "Please install your Program Disk(s)"},
@@ -60,6 +62,7 @@ TEST_F(MapDatabaseSteps, TheIdentificationFileAndTheSpaceCheck) {
       {"usa\r\nlots\r\n2\r\n", 0, 0, "usa\n", 0, 2},  // no number: 0 bytes
       {"europe\r\n  -5\r\n7\r\n", 1, 0, "europe\n", -5, 7},
       {"toolongname x\r\n1\r\n1\r\n", 100, 1, "toolongname x\n", 1, 1},
+      {"..\\..\\ab United\r\n1\r\n1\r\n", 100, 1, "..\\..\\ab United\n", 1, 1},  // no file name
       // Over-long lines are cut, and the next value still comes from its own line.
       {"usa  United States of America and Canada\r\n20000    bytes in all of the files\r\n3\r\n", 20000, 0,
        "usa  United States of America", 20000, 3},
@@ -75,6 +78,7 @@ TEST_F(MapDatabaseSteps, TheIdentificationFileAndTheSpaceCheck) {
     EXPECT_EQ(diskno, k.diskno);
     EXPECT_EQ(times_shown(no_space("19999", "20000")), k.result == 49 ? 1 : 0);
     EXPECT_EQ(times_shown(NAME_TOO_LONG), std::string(k.id).rfind("toolong", 0) == 0 ? 1 : 0);
+    EXPECT_EQ(times_shown(NOT_A_NAME), k.id[0] == '.' ? 1 : 0);
     EXPECT_EQ(times_shown(INSERT_DATA_DISK), 0);
   }
 }

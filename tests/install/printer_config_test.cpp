@@ -45,6 +45,15 @@ TEST(ConfigFile, SaveWritesTheStateAndReadsBackTheSame) {
             "ABCDEFGH.qvr         \n01 02 03 05 04 00 02 03 08 09 07 01\n10 01 2.000000 \nLPT1 04 01 01 02 00 01\n");
   load_config_text(save_config_text());
   EXPECT_EQ(state(), "[ABCDEFGH.qv] 1 2 3 5 4 0 2 3 8 9 7 1 | 10 1 2 | [LPT1] 4 1 1 2 0 1");
+
+  // A file that ended before its port word: the rewritten line 4 still reads back in place.
+  clear_state();
+  load_config_text("OLD.qvr\n01 02 03\n");
+  std::strcpy(map_name, "USA.qvr");
+  EXPECT_EQ(save_config_text(),
+            "USA.qvr         \n01 02 03 00 00 00 00 00 00 00 00 00\n00 00 2.000000 \nLPT1 00 00 00 00 00 00\n");
+  load_config_text(save_config_text());
+  EXPECT_EQ(state(), "[USA.qvr    ] 1 2 3 0 0 0 0 0 0 0 0 0 | 0 0 2 | [LPT1] 0 0 0 0 0 0");
 }
 
 TEST(ConfigFile, ReadingFollowsTheFormattedInputRules) {

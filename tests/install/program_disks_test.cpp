@@ -16,6 +16,10 @@ const Message WRONG_DISK = {"program disk 1 missing", 6, 10, 3, 39, 2,
                             {{0, " Disk not correct.                    "}, {1, " Please insert Program Disk 1         "}}};
 const Message WRONG_ARCHIVE = {"archive missing", 6, 10, 3, 39, 2,
                                {{0, " Disk not correct.                    "}, {1, " Please insert Program Disk 1.        "}}};
+// After the first notice the archive is looked for from the second, larger wait window.
+const Message WRONG_ARCHIVE_LATER = {"archive missing after disk 1 came", 5, 10, 4, 45, 2,
+                                     {{0, " Disk not correct.                    "},
+                                      {1, " Please insert Program Disk 1.        "}}};
 const Message FAILED = {"installation failed", 5, 10, 4, 45, 4,
                         {{1, " Installation failed! "}, {3, " Press any key to continue.          "}}};
 const Message COMPLETED = {"completed, no map database", 5, 10, 6, 45, 2,
@@ -72,6 +76,8 @@ TEST_F(ProgramDisks, NoticesAndResults) {
       {"still no disk 1", BLANK_DISK, true, "yk", 1, {WRONG_DISK}},
       {"Esc at the notice", BLANK_DISK, true, "y{Esc}", 1, {WRONG_DISK}},
       {"no archive", PROGRAM_DISK_1, false, "yk", 1, {WRONG_ARCHIVE}},
+      {"disk 1 without the archive after the notice", BLANK_DISK, false, "y{insert A 1}kk", 1,
+       {WRONG_DISK, WRONG_ARCHIVE_LATER}},
       {"Esc at the archiver's prompt", PROGRAM_DISK_1, true, "y{Esc}k", 0, {FAILED}},
   };
   for (const Case& k : cases) {
@@ -81,7 +87,7 @@ TEST_F(ProgramDisks, NoticesAndResults) {
     in_process(paced(k.keys), k.inserted);
     chosen("A", "C");
     EXPECT_EQ(install_disk(), k.result);
-    for (const Message& m : {WRONG_DISK, WRONG_ARCHIVE, FAILED, COMPLETED}) {
+    for (const Message& m : {WRONG_DISK, WRONG_ARCHIVE, WRONG_ARCHIVE_LATER, FAILED, COMPLETED}) {
       int expected = 0;
       for (const Message& e : k.shown) expected += std::string(e.name) == m.name;
       EXPECT_EQ(times_shown(m), expected) << m.name;

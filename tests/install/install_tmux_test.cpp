@@ -1,0 +1,48 @@
+// The built installer in a real terminal (tmux): the version text stays on the terminal, and the
+// title screen and main menu give the terminal back as they found it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_program.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using testsupport::built_program;
+using testsupport::shell_quoted;
+using testsupport::Tmux;
+
+// The installer started in a throw-away C: with `args`, then its exit status on the terminal.
+std::string installer_command(const testsupport::TempDir& c, const std::string& args) {
+  std::string script = "cd " + shell_quoted(c.path()) + " && " + shell_quoted(built_program("install")) + " " +
+                       args + "; echo \"[status $?]\"; sleep 60";
+  return "sh -c " + shell_quoted(script);
+}
+
+TEST(InstallTmux, TheVersionTextStaysOnTheTerminal) {
+  if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
+  testsupport::TempDir c;
+  Tmux tmux(installer_command(c, "/ver"));
+  ASSERT_TRUE(tmux.wait_for_text("[status 0]")) << tmux.capture();
+  std::vector<std::string> l = tmux.lines();
+  ASSERT_GT(l.size(), 6u) << tmux.capture();
+  EXPECT_EQ(l[3], "     INSTALL version 1.00") << tmux.capture();
+  EXPECT_EQ(l[6], "[status 0]") << tmux.capture();
+}
+
+TEST(InstallTmux, EscInTheMainMenuGivesTheTerminalBack) {
+  if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
+  testsupport::TempDir c;
+  Tmux tmux(installer_command(c, ""));
+  ASSERT_TRUE(tmux.wait_for_text("Press ESCAPE to exit function")) << tmux.capture();
+  ASSERT_TRUE(tmux.wait_for_text("Exit to DOS")) << tmux.capture();
+  std::vector<std::string> l = tmux.lines();
+  EXPECT_EQ(l.at(0).substr(0, 12), "QuivarQuivar");
+  EXPECT_EQ(l.at(9).find("QuivarQuivarQuivarQuivarQu╔"), 0u) << tmux.capture();
+  tmux.keys("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("[status 0]")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("Quivar"), std::string::npos) << tmux.capture();
+}
+
+}  // namespace
