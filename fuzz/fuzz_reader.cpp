@@ -1,13 +1,12 @@
 // The restore side on arbitrary archive streams: header taking, stored and compressed data, and
 // the join of two volumes on the floppy drive A:, through the commands t, l and x.
 //
-// Input: one byte of flags (1 two disks, 2 option q, 4 option p, 8 option r, 16 x after t and l),
-// two bytes of split position, then the stream. With the split flag the
-// stream goes onto two disks; the first then begins with a stored entry of zeros that fills the
-// reader's first read, so that the join is reached wherever the split falls. Its name lies above
-// the drive's root, so that x refuses it and only steps over its data. The disk headers are
-// the harness's own: the disk checks are not what is fuzzed. Every end of a run comes back here as
-// an exception; no command may write outside drive C:'s root.
+// Input: one byte of flags (1 two disks, 2 option q, 4 option p, 8 option r, 16 x after t and
+// l), two bytes of split position, then the stream. With two disks the first begins with a stored
+// entry of zeros that fills the reader's first read, so that the join is reached wherever the
+// split falls; its name lies above the drive's root, so that x refuses it and only steps over its
+// data. The disk headers are the harness's own: the disk checks are not what is fuzzed. Every end
+// of a run comes back here as an exception; no command may write outside drive C:'s root.
 //
 // Each process sets up its own PC and directories with its first input, so that the workers of
 // -jobs and -workers share nothing: libFuzzer's parent process never runs an input.
