@@ -69,6 +69,9 @@ int install_disk();
 
 int add_database();
 int get_id();
+// The identification file's text read as get_id reads it: line 1 into mapname (with its line
+// end, cut to what mapname holds), mapsize and diskno from lines 2 and 3.
+void load_id_text(const std::string& id);
 
 // ---- CONFIG.SYS and AUTOEXEC.BAT ----
 

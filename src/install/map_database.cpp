@@ -163,6 +163,14 @@ int add_database() {
   return result == 0 ? 0 : 1;
 }
 
+void load_id_text(const std::string& id) {
+  size_t pos = 0;
+  char line[15];
+  if (!take_line(id, &pos, mapname, sizeof mapname)) mapname[0] = '\0';
+  mapsize = take_line(id, &pos, line, sizeof line) ? std::atol(line) : 0;
+  diskno = take_line(id, &pos, line, sizeof line) ? static_cast<int>(std::atol(line)) : 0;
+}
+
 int get_id() {
   char path[32];
   std::snprintf(path, sizeof path, "%s:\\quivar.id", source);
@@ -172,11 +180,7 @@ int get_id() {
     if (rc > 0) return 1;
     if (rc < 0 && insert_data_disk(&id, path, true) != 0) return 1;
   }
-  size_t pos = 0;
-  char line[15];
-  if (!take_line(id, &pos, mapname, sizeof mapname)) mapname[0] = '\0';
-  mapsize = take_line(id, &pos, line, sizeof line) ? std::atol(line) : 0;
-  diskno = take_line(id, &pos, line, sizeof line) ? static_cast<int>(std::atol(line)) : 0;
+  load_id_text(id);
 
   char name[NAME_MAX_LENGTH + 1];
   if (!database_name(name)) {
