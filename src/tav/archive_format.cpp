@@ -106,7 +106,9 @@ void decode_file_header(const uint8_t in[FILE_HEADER_SIZE], FileHeader& h) {
 }
 
 uint16_t checksum_add(uint16_t sum, const uint8_t* bytes, size_t n) {
-  // Adding b - 256 for b >= 128 is, modulo 65536, adding the sign-extended byte.
-  for (size_t i = 0; i < n; ++i) sum = static_cast<uint16_t>(sum + static_cast<int8_t>(bytes[i]));
-  return sum;
+  // Adding b - 256 for b >= 128 is, modulo 65536, adding the sign-extended byte. The sum is kept
+  // in 32 bits, which agree with 16 modulo 65536, so that the loop runs on vector registers.
+  uint32_t wide = sum;
+  for (size_t i = 0; i < n; ++i) wide += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i])));
+  return static_cast<uint16_t>(wide);
 }
