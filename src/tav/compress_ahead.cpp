@@ -26,6 +26,9 @@ namespace {
 constexpr int32_t MAX_AHEAD_SIZE = 4 << 20;  // larger files stream through the temporary file as before
 constexpr size_t MEMORY_BUDGET = 48u << 20;  // for the compressed forms held or being made
 constexpr int MAX_WORKERS = 64;
+// Jobs handed over at most: eight a core, so that a worker finds the next one while the backup's
+// thread is held by a large file, each with an open descriptor, within a fixed count of them.
+constexpr size_t JOBS_PER_CORE = 8, MAX_JOBS = 256;
 
 enum class JobState { queued, running, done, failed };
 
@@ -212,7 +215,7 @@ void start_workers() {
   int cores = cores_to_use();
   if (cores <= 1 || !a.workers.empty()) return;
   std::atexit(stop_workers);
-  a.window = static_cast<size_t>(cores) * 2;
+  a.window = std::min(static_cast<size_t>(cores) * JOBS_PER_CORE, MAX_JOBS);
   for (int i = 1; i < cores; ++i) a.workers.emplace_back(run_worker);
 }
 
