@@ -80,7 +80,7 @@ int dos_rename(const char* from, const char* to) {
   poll_break();
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
-  if (int rc = locate(to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  if (int rc = locate_beside(from, a, to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
   return rename_located(a, b, to);
 }
 
@@ -88,7 +88,7 @@ int dos_replace(const char* from, const char* to, bool read_only_too) {
   poll_break();
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
-  if (int rc = locate(to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
+  if (int rc = locate_beside(from, a, to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
   if (a.drive != b.drive) return DOS_NOT_SAME_DEVICE;
   if (a.is_device || !a.exists) return DOS_FILE_NOT_FOUND;
   if (!S_ISREG(a.named.st.st_mode) || b.is_device || b.parts.empty()) return DOS_ACCESS_DENIED;

@@ -14,16 +14,43 @@
 namespace pc {
 namespace {
 
-time_t packed_to_time(uint16_t date, uint16_t time) {
+time_t local_to_time(uint16_t date, int hour, int minute, int second) {
   struct tm t {};
   t.tm_year = (date >> 9) + 80;
   t.tm_mon = ((date >> 5) & 15) - 1;
   t.tm_mday = date & 31;
-  t.tm_hour = time >> 11;
-  t.tm_min = (time >> 5) & 63;
-  t.tm_sec = (time & 31) * 2;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
   t.tm_isdst = -1;
   return mktime(&t);
+}
+
+long utc_offset(time_t when) {
+  struct tm t {};
+  localtime_r(&when, &t);
+  return t.tm_gmtoff;
+}
+
+// mktime() reads the zone's file again at every call, and files' times cluster: the start of the
+// hour converted last is kept while the zone's offset is the same from an hour before it to two
+// hours after, so that each minute and second of the hour (up to 63 and 62 in a packed time) lies
+// in that offset's stretch, with one meaning.
+time_t packed_to_time(uint16_t date, uint16_t time) {
+  static uint16_t kept_date = 0;
+  static int kept_hour = -1;
+  static time_t kept_start = 0;
+  const int hour = time >> 11, minute = (time >> 5) & 63, second = (time & 31) * 2;
+  if (hour != kept_hour || date != kept_date) {
+    time_t start = local_to_time(date, hour, 0, 0);
+    long offset = utc_offset(start);
+    if (start == -1 || utc_offset(start - 3600) != offset || utc_offset(start + 7199) != offset)
+      return local_to_time(date, hour, minute, second);
+    kept_date = date;
+    kept_hour = hour;
+    kept_start = start;
+  }
+  return kept_start + minute * 60 + second;
 }
 
 void time_to_packed(time_t seconds, uint16_t& date, uint16_t& time) {

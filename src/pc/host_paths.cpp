@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <deque>
+#include <string_view>
 
 #include "pc/ascii_lower.h"
 #include "pc/current_dir.h"
@@ -174,6 +175,13 @@ int follow(const HostEntry& link, HostEntry& target) {
   }
 }
 
+// DOS reads "NAME." as NAME: a trailing dot only says that there is no extension.
+std::string without_trailing_dots(std::string part) {
+  size_t keep = part.find_last_not_of('.');
+  if (keep != std::string::npos) part.resize(keep + 1);
+  return part;
+}
+
 // The DOS path's components below the drive root, '.' and '..' applied; the drive in out.
 int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>& wanted) {
   std::string path = dos_path ? dos_path : "";
@@ -205,11 +213,47 @@ int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>
       if (!wanted.empty()) wanted.pop_back();
       continue;
     }
-    // DOS reads "NAME." as NAME: a trailing dot only says that there is no extension.
-    size_t keep = part.find_last_not_of('.');
-    if (keep != std::string::npos) part.resize(keep + 1);
-    wanted.push_back(part);
+    wanted.push_back(without_trailing_dots(part));
   }
+  return DOS_OK;
+}
+
+// One component of a walk from cur: the last fills out's entries; another moves cur to the
+// directory that it names. done is set where the walk ends (the last, or with partial a missing
+// directory on the way).
+int step(HostPath& out, HostEntry& cur, const std::string& part, bool last, bool follow_last, bool partial, bool& done) {
+  done = last;
+  if (has_wildcard(part)) return last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
+  if (last && device_name(part, out.device)) out.is_device = true;
+  HostEntry entry{cur.dir, cur.dir_seen, "", {}};
+  int error = lookup(cur, part, entry.name, entry.st);
+  if (error == ENOENT && (last || partial)) {
+    out.parts.push_back(part);
+    out.host = join(out.host, part);
+    out.exists = false;
+    entry.name = part;
+    out.at = out.named = entry;
+    done = true;
+    return DOS_OK;
+  }
+  if (error) return dos_error_from_errno(error, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
+  out.parts.push_back(entry.name);
+  out.host = join(out.host, entry.name);
+  HostEntry target = entry;
+  if (S_ISLNK(entry.st.st_mode) && (!last || follow_last)) {
+    int rc = follow(entry, target);
+    if (rc == LINK_OUT) return partial ? LINK_OUT : last ? DOS_ACCESS_DENIED : DOS_PATH_NOT_FOUND;
+    if (rc) return dos_error_from_errno(rc, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
+  }
+  if (last) {
+    out.at = target;
+    out.named = entry;
+    return DOS_OK;
+  }
+  if (!S_ISDIR(target.st.st_mode)) return DOS_PATH_NOT_FOUND;
+  DirRef next = open_dir(target);
+  if (!next) return DOS_PATH_NOT_FOUND;
+  cur = HostEntry{next, target.st, "", {}};
   return DOS_OK;
 }
 
@@ -225,41 +269,21 @@ int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
   out.host = out.root;
   out.exists = true;
   out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
-  for (size_t i = 0; i < wanted.size(); ++i) {
-    bool last = i + 1 == wanted.size();
-    const std::string& part = wanted[i];
-    if (has_wildcard(part)) return last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
-    if (last && device_name(part, out.device)) out.is_device = true;
-    HostEntry entry{cur.dir, cur.dir_seen, "", {}};
-    int error = lookup(cur, part, entry.name, entry.st);
-    if (error == ENOENT && (last || partial)) {
-      out.parts.push_back(part);
-      out.host = join(out.host, part);
-      out.exists = false;
-      entry.name = part;
-      out.at = out.named = entry;
-      return DOS_OK;
-    }
-    if (error) return dos_error_from_errno(error, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
-    out.parts.push_back(entry.name);
-    out.host = join(out.host, entry.name);
-    HostEntry target = entry;
-    if (S_ISLNK(entry.st.st_mode) && (!last || follow_last)) {
-      int rc = follow(entry, target);
-      if (rc == LINK_OUT) return partial ? LINK_OUT : last ? DOS_ACCESS_DENIED : DOS_PATH_NOT_FOUND;
-      if (rc) return dos_error_from_errno(rc, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
-    }
-    if (last) {
-      out.at = target;
-      out.named = entry;
-      return DOS_OK;
-    }
-    if (!S_ISDIR(target.st.st_mode)) return DOS_PATH_NOT_FOUND;
-    DirRef next = open_dir(target);
-    if (!next) return DOS_PATH_NOT_FOUND;
-    cur = HostEntry{next, target.st, "", {}};
-  }
+  bool done = false;
+  for (size_t i = 0; i < wanted.size() && !done; ++i)
+    if (int rc = step(out, cur, wanted[i], i + 1 == wanted.size(), follow_last, partial, done)) return rc;
   return DOS_OK;
+}
+
+// The length of a DOS path's directory part (its last separator, or a bare drive, included)
+// when its last component is a name, else -1.
+int directory_length(const char* path) {
+  std::string_view s(path);
+  size_t cut = s.find_last_of("\\/");
+  size_t start = cut != std::string_view::npos ? cut + 1 : s.size() >= 2 && s[1] == ':' ? 2 : 0;
+  std::string_view name = s.substr(start);
+  if (name.empty() || name == "." || name == "..") return -1;
+  return static_cast<int>(start);
 }
 
 }  // namespace
@@ -306,6 +330,22 @@ int follow_link(const HostEntry& link, HostEntry& target) {
 }
 
 int locate(const char* dos_path, HostPath& out, bool follow_last) { return walk(dos_path, out, follow_last, false); }
+
+int locate_beside(const char* first, const HostPath& a, const char* second, HostPath& b, bool follow_last) {
+  int length = directory_length(first);
+  if (length < 0 || a.parts.empty() || directory_length(second) != length ||
+      std::string_view(first, static_cast<size_t>(length)) != std::string_view(second, static_cast<size_t>(length)))
+    return walk(second, b, follow_last, false);
+  b = HostPath{};
+  b.drive = a.drive;
+  b.root = a.root;
+  b.parts.assign(a.parts.begin(), a.parts.end() - 1);
+  b.host = a.host.substr(0, a.host.size() - a.parts.back().size() - (a.parts.size() == 1 && a.root == "/" ? 0 : 1));
+  b.exists = true;
+  HostEntry cur{a.named.dir, a.named.dir_seen, "", {}};
+  bool done = false;
+  return step(b, cur, without_trailing_dots(second + length), true, follow_last, false, done);
+}
 
 int resolve_path(const char* dos_path, std::string& host_path) {
   HostPath p;

@@ -39,6 +39,10 @@ struct HostPath {
 // follow_last false a link at the last component is the entry itself (`at` is `named`).
 int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 
+// locate() of second, where first was located as a: when both name an entry of the same
+// directory as written, second is looked up in the directory found for first.
+int locate_beside(const char* first, const HostPath& a, const char* second, HostPath& b, bool follow_last = true);
+
 // The directory that an existing directory entry is, opened.
 DirRef open_dir(const HostEntry& entry);
 

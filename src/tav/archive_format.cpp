@@ -1,6 +1,7 @@
 // Encoding and decoding the archive's records field by field; the entry checksum.
 #include "tav/archive_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -106,7 +107,24 @@ void decode_file_header(const uint8_t in[FILE_HEADER_SIZE], FileHeader& h) {
 }
 
 uint16_t checksum_add(uint16_t sum, const uint8_t* bytes, size_t n) {
-  // Adding b - 256 for b >= 128 is, modulo 65536, adding the sign-extended byte.
-  for (size_t i = 0; i < n; ++i) sum = static_cast<uint16_t>(sum + static_cast<int8_t>(bytes[i]));
-  return sum;
+  // Adding b - 256 for b >= 128 is, modulo 65536, adding the sign-extended byte, which is
+  // (b ^ 0x80) - 128. The flipped bytes are summed eight at a time in four 16-bit lanes of a
+  // word; 128 words fill a lane to at most 128 * 2 * 255, short of its overflow.
+  constexpr uint64_t FLIP = 0x8080808080808080u, EVEN = 0x00FF00FF00FF00FFu, PAIRS = 0x0000FFFF0000FFFFu;
+  uint32_t wide = sum;
+  size_t i = 0;
+  while (n - i >= 8) {
+    size_t words = std::min<size_t>((n - i) / 8, 128);
+    uint64_t lanes = 0;
+    for (size_t k = 0; k < words; ++k, i += 8) {
+      uint64_t w;
+      std::memcpy(&w, bytes + i, 8);
+      w ^= FLIP;
+      lanes += (w & EVEN) + ((w >> 8) & EVEN);
+    }
+    lanes = (lanes & PAIRS) + ((lanes >> 16) & PAIRS);
+    wide += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32) - static_cast<uint32_t>(128 * 8 * words);
+  }
+  for (; i < n; ++i) wide += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i])));
+  return static_cast<uint16_t>(wide);
 }

@@ -26,6 +26,9 @@ namespace {
 constexpr int32_t MAX_AHEAD_SIZE = 4 << 20;  // larger files stream through the temporary file as before
 constexpr size_t MEMORY_BUDGET = 48u << 20;  // for the compressed forms held or being made
 constexpr int MAX_WORKERS = 64;
+// Jobs handed over at most: eight a core, so that a worker finds the next one while the backup's
+// thread is held by a large file, each with an open descriptor, within a fixed count of them.
+constexpr size_t JOBS_PER_CORE = 8, MAX_JOBS = 256;
 
 enum class JobState { queued, running, done, failed };
 
@@ -94,6 +97,29 @@ struct MemorySink {
   void write(const uint8_t* data, long n) { bytes.insert(bytes.end(), data, data + n); }
 };
 
+// The first job that no thread has begun.
+std::shared_ptr<Job> next_queued(const Ahead& a) {
+  for (const auto& j : a.jobs)
+    if (j->state == JobState::queued) return j;
+  return {};
+}
+
+// Compresses a job that the calling thread has marked running (the lock not held), and marks it
+// finished.
+void compress_job(LzwCompressTables& tables, Job& job) {
+  FileSource source{job.fd, job.size};
+  MemorySink sink{job.form};
+  job.form.reserve(static_cast<size_t>(job.size) / 2);
+  lzw_compress(tables, source, sink);
+  close(job.fd);
+  Ahead& a = ahead();
+  std::lock_guard<std::mutex> hold(a.lock);
+  job.fd = -1;
+  job.sum = source.sum;
+  job.state = source.failed || source.left != 0 ? JobState::failed : JobState::done;
+  a.finished.notify_all();
+}
+
 void run_worker() {
   Ahead& a = ahead();
   auto tables = std::make_unique<LzwCompressTables>();
@@ -101,28 +127,30 @@ void run_worker() {
     std::shared_ptr<Job> job;
     {
       std::unique_lock<std::mutex> hold(a.lock);
-      for (;;) {
-        if (a.stopping) return;
-        for (const auto& j : a.jobs)
-          if (j->state == JobState::queued) {
-            job = j;
-            break;
-          }
-        if (job) break;
-        a.work.wait(hold);
-      }
+      a.work.wait(hold, [&] { return a.stopping || (job = next_queued(a)); });
+      if (a.stopping) return;
       job->state = JobState::running;
     }
-    FileSource source{job->fd, job->size};
-    MemorySink sink{job->form};
-    job->form.reserve(static_cast<size_t>(job->size) / 2);
-    lzw_compress(*tables, source, sink);
-    close(job->fd);
-    std::lock_guard<std::mutex> hold(a.lock);
-    job->fd = -1;
-    job->sum = source.sum;
-    job->state = source.failed || source.left != 0 ? JobState::failed : JobState::done;
-    a.finished.notify_all();
+    compress_job(*tables, *job);
+  }
+}
+
+// Waits for a job that a worker is compressing; meanwhile the backup's thread compresses jobs
+// further on itself, with tables of its own, rather than stand idle.
+void wait_for(std::unique_lock<std::mutex>& hold, const std::shared_ptr<Job>& job) {
+  static std::unique_ptr<LzwCompressTables> tables;
+  Ahead& a = ahead();
+  while (job->state == JobState::running) {
+    std::shared_ptr<Job> other = next_queued(a);
+    if (!other) {
+      a.finished.wait(hold);
+      continue;
+    }
+    other->state = JobState::running;
+    hold.unlock();
+    if (!tables) tables = std::make_unique<LzwCompressTables>();
+    compress_job(*tables, *other);
+    hold.lock();
   }
 }
 
@@ -187,7 +215,7 @@ void start_workers() {
   int cores = cores_to_use();
   if (cores <= 1 || !a.workers.empty()) return;
   std::atexit(stop_workers);
-  a.window = static_cast<size_t>(cores) * 2;
+  a.window = std::min(static_cast<size_t>(cores) * JOBS_PER_CORE, MAX_JOBS);
   for (int i = 1; i < cores; ++i) a.workers.emplace_back(run_worker);
 }
 
@@ -216,7 +244,7 @@ bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, 
       if (job->state == JobState::queued) {
         close(job->fd);  // not begun: the backup compresses it now itself
       } else {
-        a.finished.wait(hold, [&] { return job->state != JobState::running; });
+        wait_for(hold, job);
         if (job->state == JobState::done && job->size == size) {
           form = std::move(job->form);
           sum = job->sum;

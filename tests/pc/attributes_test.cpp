@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "dos_fixture.h"
 #include "support/table_case.h"
@@ -130,3 +132,38 @@ TEST(DosTimeConversion, PackedTimesAndCalendarTime) {
 }
 
 }  // namespace
+
+// Packed local times around the zone's changes (a missing hour in spring, a doubled one in
+// autumn) and with minutes and seconds beyond their range mean what mktime makes of them.
+TEST(DosTimeConversion, PackedTimesAcrossTheZonesChanges) {
+  const char* saved = std::getenv("TZ");
+  std::string before = saved ? saved : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  const uint16_t days[] = {(44 << 9) | (3 << 5) | 31, (44 << 9) | (10 << 5) | 27, (44 << 9) | (10 << 5) | 26,
+                           (44 << 9) | (6 << 5) | 15};
+  int checked = 0;
+  for (uint16_t date : days)
+    for (int hour = 0; hour < 26; ++hour)
+      for (int minute : {0, 1, 30, 59, 63})
+        for (int half : {0, 17, 29, 31}) {
+          const uint16_t time = static_cast<uint16_t>(hour << 11 | minute << 5 | half);
+          struct tm t {};
+          t.tm_year = (date >> 9) + 80;
+          t.tm_mon = ((date >> 5) & 15) - 1;
+          t.tm_mday = date & 31;
+          t.tm_hour = hour;
+          t.tm_min = minute;
+          t.tm_sec = half * 2;
+          t.tm_isdst = -1;
+          const time_t want = mktime(&t);
+          EXPECT_EQ(pc::dos_time_to_calendar(date, time), want) << date << " " << hour << ":" << minute << ":" << half * 2;
+          ++checked;
+        }
+  if (saved)
+    setenv("TZ", before.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  EXPECT_GT(checked, 0);
+}

@@ -67,6 +67,33 @@ TEST_F(DosPaths, TranslatesDosPathsToHostPaths) {
   }
 }
 
+// A name looked up beside another one (in the directory found for it) is what a walk from the
+// root finds, whether the two share their directory as written or not.
+TEST_F(DosPaths, ANameBesideAnotherIsFoundAsByAWalk) {
+  ASSERT_EQ(pc::dos_chdir("\\docs"), 0);
+  const std::pair<const char*, const char*> pairs[] = {
+      {"C:\\DOCS\\REPORT.TXT", "C:\\DOCS\\NEW."},      {"C:\\DOCS\\X", "C:\\DOCS\\report.txt"},
+      {"C:\\DOCS\\X", "C:\\DOCS\\NUL"},               {"C:\\INLINK\\X", "C:\\INLINK\\REPORT.TXT"},
+      {"C:\\X", "C:\\OUTFILE"},                          {"report.txt", "other"},
+      {"C:report.txt", "C:x"},                           {"C:\\DOCS\\X", "C:\\DOCS\\*.TXT"},
+      {"C:\\DOCS\\X", "C:\\DOCS\\.."},                {"C:\\DOCS\\X", "C:\\X"},
+      {"C:\\X", "C:\\"},
+  };
+  for (const auto& [first, second] : pairs) {
+    pc::HostPath a, b, walked;
+    ASSERT_EQ(pc::locate(first, a, false), 0) << first;
+    int rc = pc::locate(second, walked, false);
+    EXPECT_EQ(pc::locate_beside(first, a, second, b, false), rc) << second;
+    if (rc != 0) continue;
+    EXPECT_EQ(b.host, walked.host) << second;
+    EXPECT_EQ(b.parts, walked.parts) << second;
+    EXPECT_EQ(b.exists, walked.exists) << second;
+    EXPECT_EQ(b.is_device, walked.is_device) << second;
+    EXPECT_EQ(b.named.name, walked.named.name) << second;
+    EXPECT_TRUE(b.named.dir == walked.named.dir) << second;
+  }
+}
+
 TEST_F(DosPaths, SymbolicLinksOutOfTheDriveAreNotFollowed) {
   int h = -1;
   EXPECT_EQ(pc::dos_open("C:\\OUTFILE", pc::OPEN_READ, h), pc::DOS_ACCESS_DENIED);

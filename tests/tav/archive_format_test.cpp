@@ -116,6 +116,15 @@ TEST(EntryChecksum, SumsBytesAsSigned) {
       {"\x80", 0xFF80},
       {std::string(600, '\xFF'), static_cast<uint16_t>(-600)},
       {std::string(1000, '\x7F'), static_cast<uint16_t>(127000 % 65536)},
+      // Past the sums of 128 words at a time, and bytes left over after the words.
+      {std::string(5000, '\xFF'), static_cast<uint16_t>(-5000)},
+      {std::string(5000, '\x7F'), static_cast<uint16_t>(5000 * 127 % 65536)},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 413; ++i) s += "\x80\x01\xFE\x7F\x33";
+         return s;
+       }(),
+       20237},
   };
   for (const auto& c : cases)
     EXPECT_EQ(checksum_add(0, reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size()), c.want)
