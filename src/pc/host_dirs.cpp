@@ -133,6 +133,18 @@ DirRef keep(const std::string& key, int fd, const struct stat& st, const std::st
   return dir;
 }
 
+// The descriptor when it is open on the directory that `st` was taken of, its status in
+// `opened`; otherwise -1 (with ENOENT when another directory took the name in between), closed.
+int opened_as_seen(int fd, const struct stat& st, struct stat& opened) {
+  if (fd < 0) return -1;
+  if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 HostDir::~HostDir() {
@@ -158,14 +170,9 @@ DirRef root_dir(const std::string& root, struct stat& st) {
     it = it->second->root == root ? cache().dirs.erase(it) : std::next(it);
   char real[PATH_MAX];
   if (!realpath(root.c_str(), real)) return {};
-  int fd = open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {};
   struct stat opened {};
-  if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
-    close(fd);
-    errno = ENOENT;
-    return {};
-  }
+  int fd = opened_as_seen(open(real, O_RDONLY | O_DIRECTORY | O_CLOEXEC), st, opened);
+  if (fd < 0) return {};
   DirRef dir = keep(key, fd, opened, root, "");
   dir->real = real;
   return dir;
@@ -175,14 +182,9 @@ DirRef child_dir(const DirRef& parent, const std::string& name, const struct sta
   std::string path = join(parent->path, name);
   std::string key = key_of(parent->root, path);
   if (DirRef dir = cached(key, st)) return dir;
-  int fd = open_beneath(parent->fd, name, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return {};
   struct stat opened {};
-  if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
-    close(fd);
-    errno = ENOENT;
-    return {};
-  }
+  int fd = opened_as_seen(open_beneath(parent->fd, name, O_RDONLY | O_DIRECTORY), st, opened);
+  if (fd < 0) return {};
   return keep(key, fd, opened, parent->root, path);
 }
 
