@@ -1,9 +1,8 @@
-// The speaker: the terminal bell. A timed tone rings the bell and lasts as long as asked.
+// The speaker: the terminal bell.
 #pragma once
 
 namespace pc {
 
 void speaker_bell();
-void speaker_tone(unsigned frequency, unsigned ms);
 
 }  // namespace pc
