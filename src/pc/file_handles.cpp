@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "pc/break_key.h"
 #include "pc/console.h"
@@ -29,6 +30,7 @@ struct OpenFile {
   bool archive_marked = false;    // the archive bit was set since the handle was opened
   const Drive* removable = nullptr;  // the removable drive the file lies on
   std::string medium_root;        // its medium when the file was opened
+  DirRef unnamed_in;              // a file made without a name: the directory it was made in
 };
 
 class HandleTable {
@@ -328,6 +330,53 @@ int dos_seek(int handle, int32_t offset, int from, int32_t& position) {
   if (target < 0 || target > INT32_MAX) return DOS_INVALID_FUNCTION;
   if (lseek(f->fd, target, SEEK_SET) < 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
   position = static_cast<int32_t>(target);
+  return DOS_OK;
+}
+
+// A file without a name (O_TMPFILE) is linked into its directory through /proc/self/fd, the
+// only way an unprivileged process can name it.
+int dos_create_unnamed(const char* path, int& handle) {
+  poll_break();
+  HostPath p;
+  if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+  if (p.is_device || p.parts.empty()) return DOS_ACCESS_DENIED;
+  if (drive_map().drives[p.drive].removable) return DOS_INVALID_FUNCTION;  // its free space counts names
+  if (int rc = check_change(HostEntry{p.named.dir, p.named.dir_seen, p.named.name, {}})) return rc;
+  int fd = open_beneath(p.named.dir->fd, ".", O_TMPFILE | O_RDWR, 0666);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return DOS_INVALID_FUNCTION;
+    return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  }
+  static const bool can_name = access("/proc/self/fd", X_OK) == 0;
+  if (!can_name) {
+    ::close(fd);
+    return DOS_INVALID_FUNCTION;
+  }
+  OpenFile f{Kind::host, fd, true, true, true};
+  f.unnamed_in = p.named.dir;
+  return table().add(std::move(f), handle);
+}
+
+int dos_name_unnamed(int handle, const char* name) {
+  poll_break();
+  OpenFile* f = table().get(handle);
+  if (!f || !f->unnamed_in) return DOS_INVALID_HANDLE;
+  const std::string wanted = name;
+  if (wanted.empty() || wanted.find_first_of("/\\:") != std::string::npos || wanted == "." || wanted == "..")
+    return DOS_ACCESS_DENIED;
+  HostDir& dir = *f->unnamed_in;
+  struct stat seen {};
+  if (fstat(dir.fd, &seen) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  std::string existing;
+  if (int error = indexed_name(dir, seen, wanted, existing)) return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
+  if (!existing.empty()) return DOS_FILE_EXISTS;
+  if (int rc = check_change(HostEntry{f->unnamed_in, seen, wanted, {}})) return rc;
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd);
+  if (linkat(AT_FDCWD, link, dir.fd, wanted.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return errno == EEXIST ? DOS_FILE_EXISTS : dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  note_change(dir, seen, nullptr, &wanted);
+  f->unnamed_in = DirRef{};
   return DOS_OK;
 }
 

@@ -16,4 +16,14 @@ int host_file_identity(int handle, uint64_t& device, uint64_t& inode);
 // 0, DOS_INVALID_HANDLE, or DOS_ACCESS_DENIED for a device or bits that cannot be kept.
 int set_handle_attributes(int handle, uint16_t attributes);
 
+// Creates a file that has no name yet in the directory where `path` (which need not exist)
+// would be: nothing shows in the directory until dos_name_unnamed names it, and closing the
+// handle before that leaves nothing behind. DOS_INVALID_FUNCTION where the host cannot make
+// such a file (or the drive is removable); else 0 or the error of the path's lookup.
+int dos_create_unnamed(const char* path, int& handle);
+
+// Gives the file of dos_create_unnamed the name `name` in its directory: 0, DOS_FILE_EXISTS when
+// the name (in any case) exists, or another DOS error.
+int dos_name_unnamed(int handle, const char* name);
+
 }  // namespace pc

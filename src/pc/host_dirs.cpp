@@ -178,6 +178,14 @@ DirRef root_dir(const std::string& root, struct stat& st) {
   return dir;
 }
 
+DirRef cached_dir(const std::string& root, const std::string& path) {
+  DirCache& c = cache();
+  auto it = c.dirs.find(key_of(root, path));
+  if (it == c.dirs.end()) return {};
+  it->second->used = ++c.clock;
+  return it->second;
+}
+
 DirRef child_dir(const DirRef& parent, const std::string& name, const struct stat& st) {
   std::string path = join(parent->path, name);
   std::string key = key_of(parent->root, path);
@@ -194,7 +202,7 @@ int open_beneath(int dir_fd, const std::string& name, int flags, mode_t mode) {
   if (has_openat2) {
     struct open_how how {};
     how.flags = static_cast<uint64_t>(flags);
-    how.mode = flags & O_CREAT ? mode : 0;
+    how.mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
     int fd;
     do {

@@ -65,6 +65,10 @@ class DirRef {
 // every call; nullptr (errno set) when it cannot be opened.
 DirRef root_dir(const std::string& root, struct stat& st);
 
+// The directory cached for a place below a drive root (host names joined by '/'), unchecked;
+// nullptr when none is.
+DirRef cached_dir(const std::string& root, const std::string& path);
+
 // The sub-directory `name` of parent whose status, not following links, is st (a directory);
 // nullptr when the name no longer holds that directory.
 DirRef child_dir(const DirRef& parent, const std::string& name, const struct stat& st);

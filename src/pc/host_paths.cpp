@@ -257,6 +257,26 @@ int step(HostPath& out, HostEntry& cur, const std::string& part, bool last, bool
   return DOS_OK;
 }
 
+// The directory of a path's last component straight from the cache, when the components before
+// it are written as the host spells them and that place, looked up by the host in one call from
+// the drive root's path, is still the directory cached for it: what the walk would find, without
+// a call per component. Fills out's parts and host, and cur with the directory.
+bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry& cur) {
+  std::string place;
+  for (size_t i = 0; i + 1 < wanted.size(); ++i) {
+    if (has_wildcard(wanted[i])) return false;
+    place = place.empty() ? wanted[i] : place + "/" + wanted[i];
+  }
+  DirRef dir = cached_dir(out.root, place);
+  if (!dir) return false;
+  struct stat st {};
+  if (stat(dir->host().c_str(), &st) != 0 || st.st_dev != dir->device || st.st_ino != dir->inode) return false;
+  out.parts.assign(wanted.begin(), wanted.end() - 1);
+  out.host = dir->host();
+  cur = HostEntry{dir, st, "", {}};
+  return true;
+}
+
 // locate(); with partial set, a missing directory on the way ends the walk like a missing last
 // component, and a link on the way that leads out of the drive gives LINK_OUT.
 int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
@@ -264,13 +284,18 @@ int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
   std::vector<std::string> wanted;
   if (int rc = dos_components(dos_path, out, wanted)) return rc;
   HostEntry cur;
-  cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
-  if (!cur.dir) return DOS_NOT_READY;
-  out.host = out.root;
+  size_t first = 0;
+  if (wanted.size() >= 2 && cached_way(out, wanted, cur)) {
+    first = wanted.size() - 1;
+  } else {
+    cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
+    if (!cur.dir) return DOS_NOT_READY;
+    out.host = out.root;
+  }
   out.exists = true;
   out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
   bool done = false;
-  for (size_t i = 0; i < wanted.size() && !done; ++i)
+  for (size_t i = first; i < wanted.size() && !done; ++i)
     if (int rc = step(out, cur, wanted[i], i + 1 == wanted.size(), follow_last, partial, done)) return rc;
   return DOS_OK;
 }

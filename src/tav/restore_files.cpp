@@ -1,4 +1,5 @@
-// The x command: each file written under a temporary name, put in place once its checksum matched.
+// The x command: each file written without a name (or under a temporary one where the host
+// cannot make such a file), put in place once its checksum matched.
 #include "tav/restore_files.h"
 
 #include <unistd.h>
@@ -17,6 +18,8 @@ namespace {
 
 // The temporary file being written, deleted by the end of the process unless it was put in place.
 char temp_path[TARGET_PATH_SIZE + 16] = "";
+// The file being written has no name yet: it vanishes when closed unnamed.
+bool unnamed = false;
 
 // The length of a path's directory part, its last separator included.
 int dir_length(const char* path) {
@@ -28,12 +31,16 @@ int dir_length(const char* path) {
 
 // Creates the temporary file beside reader.target_path: ~tavNNNN.tmp with NNNN from the process
 // id, so that the first name tried is free unless a run of the same number left its file.
-int create_temp() {
+void register_cleanup() {
   static bool cleanup_registered = false;
   if (!cleanup_registered) {
     std::atexit(discard_temporary_file);
     cleanup_registered = true;
   }
+}
+
+int create_temp() {
+  register_cleanup();
   const char* path = reader.target_path;
   static const int first = static_cast<int>(getpid() % 10000);
   for (int n = 0; n < 10000; ++n) {
@@ -45,6 +52,38 @@ int create_temp() {
   reader.target_fd = -1;
   temp_path[0] = '\0';
   return 1;
+}
+
+// Opens the file to restore without a name in the target's directory, else under the temporary
+// name; 0 on success, else the DOS error.
+int create_new_file() {
+  register_cleanup();
+  int status = pc::dos_create_unnamed(reader.target_path, reader.target_fd);
+  unnamed = status == 0;
+  if (status == 0) return 0;
+  reader.target_fd = -1;
+  if (status != pc::DOS_INVALID_FUNCTION) return status;
+  return create_temp();
+}
+
+// Gives the unnamed file the target's name, or, when a file has that name already, the temporary
+// name, to be renamed over it; then closes it. 0, or 1 when neither name could be given.
+int name_and_close() {
+  const char* name = reader.target_path + dir_length(reader.target_path);
+  int status = pc::dos_name_unnamed(reader.target_fd, name);
+  if (status == pc::DOS_FILE_EXISTS) {
+    const char* path = reader.target_path;
+    static const int first = static_cast<int>(getpid() % 10000);
+    for (int n = 0; n < 10000 && status == pc::DOS_FILE_EXISTS; ++n) {
+      std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, (first + n) % 10000);
+      status = pc::dos_name_unnamed(reader.target_fd, temp_path + dir_length(path));
+    }
+    if (status != 0) temp_path[0] = '\0';
+  }
+  unnamed = false;
+  pc::dos_close(reader.target_fd);
+  reader.target_fd = -1;
+  return status == 0 ? 0 : 1;
 }
 
 // Renames the finished file over reader.target_path in one step, its data on the disk first: at
@@ -63,6 +102,12 @@ int put_in_place() {
 }  // namespace
 
 void discard_temporary_file() {
+  if (unnamed) {
+    pc::dos_close(reader.target_fd);
+    reader.target_fd = -1;
+    unnamed = false;
+    return;
+  }
   if (!temp_path[0]) return;
   if (reader.target_fd >= 0) {
     pc::dos_close(reader.target_fd);
@@ -75,7 +120,7 @@ void discard_temporary_file() {
 }
 
 int create_target() {
-  if (create_temp() == 0) return 0;
+  if (create_new_file() == 0) return 0;
   return make_dirs_and_create(reader.target_path);
 }
 
@@ -87,7 +132,7 @@ int make_dirs_and_create(const char* path) {
     dir[i] = '\0';
     pc::dos_mkdir(dir);
   }
-  return create_temp();
+  return create_new_file();
 }
 
 // A file gets its attributes and time on its descriptor, before it is put in place: the name
@@ -99,9 +144,14 @@ void finish_file() {
     uint16_t date = 0, time = 0;
     pc::calendar_to_dos_time(current_header.status.modification_time, date, time);
     pc::dos_set_file_time(reader.target_fd, date, time);
-    int status = pc::dos_close(reader.target_fd);
-    reader.target_fd = -1;
-    if (status != 0) fatal_popup("Error in closing %s", reader.target_path);
+    if (unnamed) {
+      if (name_and_close() != 0) fatal_popup("Can't create %s", reader.target_path);
+      if (!temp_path[0]) return;
+    } else {
+      int status = pc::dos_close(reader.target_fd);
+      reader.target_fd = -1;
+      if (status != 0) fatal_popup("Error in closing %s", reader.target_path);
+    }
     if (put_in_place() != 0) {
       discard_temporary_file();
       fatal_popup("Can't create %s", reader.target_path);

@@ -1,10 +1,13 @@
-// Files by handle: create, write, seek, read and close; open modes, the handle limit, read-only.
+// Files by handle: create, write, seek, read and close; open modes, the handle limit, read-only;
+// files made without a name and named later.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "dos_fixture.h"
+#include "pc/file_handles.h"
 
 namespace {
 
@@ -162,6 +165,42 @@ TEST_F(DosFiles, ReplaceTakesTheOldNameInOneStep) {
   for (const Case& t : refused) EXPECT_EQ(pc::dos_replace(t.from, t.to), t.rc) << t.from << " " << t.to;
   EXPECT_EQ(testsupport::read_file(c + "/RO.TXT"), "keep");
   EXPECT_EQ(testsupport::read_file(c + "/NEW.TXT"), "y");
+}
+
+TEST_F(DosFiles, AnUnnamedFileShowsOnlyOnceNamedAndLeavesNothingWhenDropped) {
+  ASSERT_EQ(pc::dos_mkdir("C:\\DIR"), 0);
+  ASSERT_EQ(make_file("C:\\DIR\\Old.Txt", "old"), 0);
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(c + "/DIR")) found.push_back(e.path().filename());
+    return found.size();
+  };
+  int h = -1;
+  uint32_t done = 0;
+  ASSERT_EQ(pc::dos_create_unnamed("c:\\dir\\NEW.TXT", h), 0);
+  ASSERT_EQ(pc::dos_write(h, "fresh", 5, done), 0);
+  EXPECT_EQ(names(), 1u);  // nothing shows while it is written
+  EXPECT_EQ(pc::dos_name_unnamed(h, "OLD.TXT"), pc::DOS_FILE_EXISTS);  // in any case
+  EXPECT_EQ(pc::dos_name_unnamed(h, "..\\X.TXT"), pc::DOS_ACCESS_DENIED);
+  ASSERT_EQ(pc::dos_name_unnamed(h, "New.Txt"), 0);
+  EXPECT_EQ(pc::dos_name_unnamed(h, "Again.Txt"), pc::DOS_INVALID_HANDLE);  // named once
+  pc::dos_close(h);
+  EXPECT_EQ(testsupport::read_file(c + "/DIR/New.Txt"), "fresh");
+  EXPECT_EQ(testsupport::read_file(c + "/DIR/Old.Txt"), "old");
+  struct stat st {};
+  ASSERT_EQ(stat((c + "/DIR/New.Txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0600, 0600u);  // the mode of a created file
+  uint16_t attributes = 0;
+  ASSERT_EQ(pc::dos_get_attributes("C:\\DIR\\NEW.TXT", attributes), 0);  // the index knows it
+  EXPECT_TRUE(attributes & pc::ATTR_ARCHIVE);
+
+  ASSERT_EQ(pc::dos_create_unnamed("C:\\DIR\\GONE.TXT", h), 0);
+  pc::dos_write(h, "x", 1, done);
+  pc::dos_close(h);
+  EXPECT_EQ(names(), 2u);
+
+  EXPECT_EQ(pc::dos_create_unnamed("C:\\NODIR\\X.TXT", h), pc::DOS_PATH_NOT_FOUND);
+  EXPECT_EQ(pc::dos_create_unnamed("A:\\X.TXT", h), pc::DOS_INVALID_FUNCTION);  // a disk's free space counts names
 }
 
 }  // namespace

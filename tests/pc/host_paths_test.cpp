@@ -94,6 +94,46 @@ TEST_F(DosPaths, ANameBesideAnotherIsFoundAsByAWalk) {
   }
 }
 
+// A directory looked up before is taken from the cache only while its path still leads to it.
+TEST_F(DosPaths, ACachedDirectoryChangedByAnotherProcessIsLookedUpAgain) {
+  namespace fs = std::filesystem;
+  struct Change {
+    const char* what;
+    void (*make)(const std::string& drive, const std::string& outside);
+    int rc;            // of opening C:\Docs\Report.TXT afterwards
+    const char* text;  // what it then reads
+  } changes[] = {
+      {"renamed, another made", [](const std::string& drive, const std::string&) {
+         fs::rename(drive + "/Docs", drive + "/Old");
+         testsupport::write_file(drive + "/Docs/Report.TXT", "new");
+       }, 0, "new"},
+      {"a link out of the drive", [](const std::string& drive, const std::string& outside) {
+         fs::rename(drive + "/Docs", drive + "/Old");
+         testsupport::write_file(outside + "/Report.TXT", "outside");
+         fs::create_directory_symlink(outside, drive + "/Docs");
+       }, pc::DOS_PATH_NOT_FOUND, ""},
+      {"removed", [](const std::string& drive, const std::string&) { fs::remove_all(drive + "/Docs"); },
+       pc::DOS_PATH_NOT_FOUND, ""},
+  };
+  for (const Change& change : changes) {
+    fs::remove_all(c + "/Old");
+    fs::remove_all(c + "/Docs");
+    fs::remove(tmp.path() + "/outside/Report.TXT");
+    testsupport::write_file(c + "/Docs/Report.TXT", "r");
+    int h = -1;
+    ASSERT_EQ(pc::dos_open("C:\\Docs\\Report.TXT", pc::OPEN_READ, h), 0) << change.what;
+    pc::dos_close(h);
+    change.make(c, tmp.path() + "/outside");
+    EXPECT_EQ(pc::dos_open("C:\\Docs\\Report.TXT", pc::OPEN_READ, h), change.rc) << change.what;
+    if (change.rc != 0) continue;
+    char buf[16] = "";
+    uint32_t done = 0;
+    pc::dos_read(h, buf, sizeof buf - 1, done);
+    pc::dos_close(h);
+    EXPECT_STREQ(buf, change.text) << change.what;
+  }
+}
+
 TEST_F(DosPaths, SymbolicLinksOutOfTheDriveAreNotFollowed) {
   int h = -1;
   EXPECT_EQ(pc::dos_open("C:\\OUTFILE", pc::OPEN_READ, h), pc::DOS_ACCESS_DENIED);
