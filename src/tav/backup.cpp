@@ -90,10 +90,11 @@ void refuse(const char* format, const char* name) {
   end_run(status);
 }
 
-// Copies the entry's data. A file that cannot be read whole ends the backup: its entry is
+// Copies the entry's data, from data_fd or from the compressed form in memory. A file that cannot
+// be read whole ends the backup: its entry is
 // completed with zero bytes and a checksum that cannot match, so that no restore takes the cut
 // copy for the file, and the file is neither deleted nor given a cleared archive bit.
-void copy_data(uint16_t staged_sum, int data_fd) {
+void copy_data(uint16_t staged_sum, int data_fd, const uint8_t* data) {
   uint16_t sum = 0;
   const int32_t length = entry_header.stored_length;
   int32_t remaining = length;
@@ -103,8 +104,10 @@ void copy_data(uint16_t staged_sum, int data_fd) {
     int32_t n = room < remaining ? room : remaining;
     uint8_t* at = block_buf + block_count;
     uint32_t got = 0;
-    if (!failed && (pc::dos_read(data_fd, at, static_cast<uint32_t>(n), got) != 0 ||
-                    got != static_cast<uint32_t>(n))) {
+    if (data) {
+      std::memcpy(at, data + (length - remaining), static_cast<size_t>(n));
+    } else if (!failed && (pc::dos_read(data_fd, at, static_cast<uint32_t>(n), got) != 0 ||
+                           got != static_cast<uint32_t>(n))) {
       pc::err_printf("\nRead error for file %s\n", entry_path);
       failed = true;
     }
@@ -197,11 +200,12 @@ void store_entry(const char* name) {
     return refuse("\n\n* * * Can't open %s\n\n", entry_path);
   uint16_t staged_sum = 0;
   int data_fd = -1;
-  if (!stage_file(staged_sum, data_fd)) end_backup(1);
+  const uint8_t* data = nullptr;
+  if (!stage_file(staged_sum, data_fd, data)) end_backup(1);
   if (!run_settings.quiet) pc::out_printf("\n");
   bytes_stored = static_cast<int32_t>(static_cast<uint32_t>(bytes_stored) + static_cast<uint32_t>(status.size));
   place_header();
-  copy_data(staged_sum, data_fd);
+  copy_data(staged_sum, data_fd, data);
   if (pc::dos_close(source_fd) != 0) {
     pc::err_printf("Error in closing %s\n", entry_path);
     end_run(1);

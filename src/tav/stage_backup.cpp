@@ -23,7 +23,15 @@ uint16_t in_sum = 0;
 int temp_fd = -1;       // the temporary file, open from the first file compressed to the end
 int32_t in_left = 0;    // bytes of the file (its size when its status was read) not read yet
 bool in_failed = false; // a read of the file failed
-std::vector<uint8_t> ahead_form;  // a compressed form that a worker made
+int32_t temp_length = 0;  // the temporary file's length
+// The compressed form of a file of up to MAX_FORM_IN_MEMORY bytes, made by a worker or here: it
+// goes to the temporary file in one write and from memory into the archive.
+constexpr int32_t MAX_FORM_IN_MEMORY = 4 << 20;
+std::vector<uint8_t> form;
+
+struct FormSink {
+  void write(const uint8_t* bytes, long n) { form.insert(form.end(), bytes, bytes + n); }
+};
 
 // Reads up to max bytes of the file being stored, summing them; -1 at its end. Bytes beyond the
 // size that its status gave are left out, so that the stream holds what the header says.
@@ -72,10 +80,11 @@ void stage_write(const uint8_t* bytes, long n) {
 
 }  // namespace
 
-bool stage_file(uint16_t& sum, int& data_fd) {
+bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
   int32_t size = entry_header.status.size;
   sum = 0;
   data_fd = source_fd;
+  data = nullptr;
   if (!run_settings.compress_files || size < 50) {
     entry_header.stored_length = size;
     entry_header.compressed = 'N';
@@ -95,34 +104,52 @@ bool stage_file(uint16_t& sum, int& data_fd) {
   in_sum = 0;
   in_left = size;
   in_failed = false;
-  if (take_ahead(entry_path, size, ahead_form, in_sum)) {
+  const bool in_memory = size <= MAX_FORM_IN_MEMORY;
+  StageSource source{stage_fill, nullptr};
+  if (take_ahead(entry_path, size, form, in_sum)) {
     in_left = 0;
-    stage_write(ahead_form.data(), static_cast<long>(ahead_form.size()));
+  } else if (in_memory) {
+    form.clear();
+    FormSink sink;
+    lzw_compress(compress_tables, source, sink);
   } else {
-    StageSource source{stage_fill, nullptr};
     StageSink sink{stage_write};
     lzw_compress(compress_tables, source, sink);
   }
-  stage_flush();
-  if (!run_settings.quiet) pc::out_printf("  Done.");
   int32_t len = 0;
+  if (in_memory) {
+    uint32_t done = 0;
+    len = static_cast<int32_t>(form.size());
+    if (pc::dos_write(temp_fd, form.data(), static_cast<uint32_t>(len), done) != 0 ||
+        done != static_cast<uint32_t>(len)) {
+      pc::err_printf("Write error\n");
+      end_run(255);
+    }
+  } else {
+    stage_flush();
+  }
+  if (!run_settings.quiet) pc::out_printf("  Done.");
   if (in_failed || in_left != 0) {
     pc::err_printf("\nRead error for file %s\n", entry_path);
     return false;
   }
-  if (seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file)) return false;
-  uint32_t none = 0;
-  pc::dos_write(temp_fd, out_buf, 0, none);  // the file ends where this file's form ends
+  if (!in_memory && seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file)) return false;
+  if (len < temp_length) {
+    uint32_t none = 0;
+    pc::dos_write(temp_fd, out_buf, 0, none);  // the file ends where this file's form ends
+  }
+  temp_length = len;
   if (len < size) {
     data_fd = temp_fd;
     entry_header.stored_length = len;
     entry_header.compressed = 'Y';
+    if (in_memory) data = form.data();
   } else {
     entry_header.stored_length = size;
     entry_header.compressed = 'N';
   }
-  if (seek_failed(data_fd, 0, pc::SEEK_FROM_START, position,
-                  entry_header.compressed == 'Y' ? run_settings.temp_file : entry_path))
+  if (!data && seek_failed(data_fd, 0, pc::SEEK_FROM_START, position,
+                           entry_header.compressed == 'Y' ? run_settings.temp_file : entry_path))
     return false;
   sum = in_sum;
   return true;
@@ -132,6 +159,7 @@ void close_stage() {
   if (temp_fd < 0) return;
   pc::dos_close(temp_fd);
   temp_fd = -1;
+  temp_length = 0;
 }
 
 bool is_stage_file(uint64_t device, uint64_t inode) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 // Sets the entry header's stored length and compressed flag, gives the handle of the data to store
-// (source_fd, or the temporary file with the compressed form) at its offset 0, and the sum of the
-// file's bytes (meaningful when it compressed them). False, with the message written, when the
-// file could not be read whole or a seek failed: then nothing of the entry has been placed.
-bool stage_file(uint16_t& sum, int& data_fd);
+// (source_fd, or the temporary file with the compressed form) at its offset 0, or, for a
+// compressed form held in memory (written to the temporary file too), the form itself in `data`
+// (until the next call); and the sum of the file's bytes (meaningful when it compressed them).
+// False, with the message written, when the file could not be read whole or a seek failed: then
+// nothing of the entry has been placed.
+bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data);
 
 // Closes the temporary file (at the end of the run, before it is deleted).
 void close_stage();
