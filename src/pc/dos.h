@@ -81,6 +81,7 @@ struct DosFind {
   uint32_t size;
   char name[256];  // host names longer than 8.3 are allowed
   int search;      // the PC's search slot; 0 when none is open
+  uint64_t host_device, host_inode;  // the host file's identity, as dos_stat gives it
 };
 int dos_find_first(const char* pattern, uint16_t mask, DosFind& found);
 int dos_find_next(DosFind& found);

@@ -94,6 +94,8 @@ DosFind entry_of(const std::string& name, uint16_t attributes, const struct stat
   f.attributes = static_cast<uint8_t>(attributes);
   f.size = S_ISDIR(st.st_mode) ? 0 : st.st_size > 0xffffffff ? 0xffffffffu : static_cast<uint32_t>(st.st_size);
   calendar_to_dos_time(static_cast<int32_t>(st.st_mtime), f.date, f.time);
+  f.host_device = st.st_dev;
+  f.host_inode = st.st_ino;
   size_t n = std::min(name.size(), sizeof f.name - 1);
   std::memcpy(f.name, name.data(), n);
   f.name[n] = '\0';

@@ -75,3 +75,5 @@ const char* header_name(const char* entry_path);
 // The status record of a path as DOS would give it (the PC's stat), with the DOS attributes, and
 // the PC's own record in `found` when asked. Returns 0, or a DOS error when the path cannot be read.
 int read_file_status(const char* path, FileStatus& st, uint16_t& attributes, pc::DosStat* found = nullptr);
+// The status record of what dos_stat gave.
+void file_status_of(const pc::DosStat& ds, FileStatus& st, uint16_t& attributes);

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/file_handles.h"
+#include "pc/host_paths.h"
 #include "tav/archive_format.h"
 #include "tav/backup_log.h"
 #include "tav/block_buffer.h"
@@ -31,7 +33,7 @@ int16_t files_stored = 0;
 int32_t bytes_stored = 0;
 bool something_missed = false;  // a directory could not be read: the run ends with status 1
 
-void store_entry(const char* name);
+void store_entry(const char* name, const pc::DosStat* searched = nullptr);
 
 void delete_temp() {
   close_stage();
@@ -152,12 +154,19 @@ void walk_dir(const char* name) {
     return;
   }
   // The search holds the directory's entries from its start: taken all at once, the files among
-  // them can be compressed ahead.
+  // them can be compressed ahead. What it found of each is what the PC's stat would give, but for
+  // a name that DOS takes for a device: that one is asked again.
+  const int drive = directory.size() >= 2 && directory[1] == ':'
+                        ? pc::ascii_lower(directory[0]) - 'a'
+                        : pc::dos_get_current_drive();
   std::vector<std::string> names, ahead;
+  std::vector<pc::DosStat> statuses;
   std::vector<int32_t> sizes;
   do {
     if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
     names.push_back(directory + "/" + found.name);
+    statuses.push_back({found.attributes, found.size, found.date, found.time, drive, false, found.host_device,
+                        found.host_inode});
     char path[STORED_NAME_SIZE];
     if (compressed_ahead(found) && normalise_name(names.back().c_str(), path)) {
       ahead.push_back(path);
@@ -165,20 +174,27 @@ void walk_dir(const char* name) {
     }
   } while (pc::dos_find_next(found) == 0);
   plan_ahead(ahead, sizes);
-  for (const std::string& entry : names) {
-    store_entry(entry.c_str());
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string device;
+    store_entry(names[i].c_str(), pc::device_name(names[i].substr(directory.size() + 1), device) ? nullptr : &statuses[i]);
     if (run_settings.interrupt_count != 0) break;
   }
   if (!run_settings.quiet) pc::out_printf("\n");
 }
 
-void store_entry(const char* name) {
+void store_entry(const char* name, const pc::DosStat* searched) {
   if (!normalise_name(name, entry_path)) return refuse("\n* * * Name too long: %s\n\n", name);
   if (run_settings.file_mode && std::strcmp(entry_path, run_settings.archive_name) == 0) return;
   FileStatus status;
   uint16_t attributes = 0;
   pc::DosStat found{};
-  int missing = read_file_status(entry_path, status, attributes, &found);
+  int missing = 0;
+  if (searched) {
+    found = *searched;
+    file_status_of(found, status, attributes);
+  } else {
+    missing = read_file_status(entry_path, status, attributes, &found);
+  }
   if (missing == 0 && is_own_file(found)) return;
   if (!ask_yes_no("Backup %s?", entry_path)) return;
   if (missing != 0) return refuse("\n* * * File not found: %s\n\n", entry_path);

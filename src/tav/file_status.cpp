@@ -6,6 +6,11 @@ int read_file_status(const char* path, FileStatus& st, uint16_t& attributes, pc:
   pc::DosStat ds{};
   if (int error = pc::dos_stat(path, ds)) return error;
   if (found) *found = ds;
+  file_status_of(ds, st, attributes);
+  return 0;
+}
+
+void file_status_of(const pc::DosStat& ds, FileStatus& st, uint16_t& attributes) {
   st = FileStatus{};
   if (ds.is_device) {
     st.device = -1;
@@ -22,5 +27,4 @@ int read_file_status(const char* path, FileStatus& st, uint16_t& attributes, pc:
   st.size = (ds.attributes & pc::ATTR_DIRECTORY) ? 0 : static_cast<int32_t>(ds.size);
   st.access_time = st.modification_time = st.change_time = pc::dos_time_to_calendar(ds.date, ds.time);
   attributes = ds.attributes;
-  return 0;
 }
