@@ -198,6 +198,24 @@ int open_found(const HostPath& p, int flags, int& rc) {
   return fd;
 }
 
+// Opens a file for reading by its name as written in a cached directory, without a lookup first:
+// what the walk finds when that name is a regular file (not a link, not a device's name); -1
+// when the walk must decide.
+int open_as_written(const char* path, HostPath& p) {
+  std::string last, device;
+  if (!cached_directory_of(path, p, last) || last.find_first_of("*?") != std::string::npos ||
+      device_name(last, device))
+    return -1;
+  int fd = open_beneath(p.at.dir->fd, last, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 int dos_create(const char* path, uint16_t attributes, int& handle) {
@@ -236,6 +254,8 @@ int dos_open(const char* path, int mode, int& handle) {
   int access = mode & 7;  // the sharing and inheritance bits above are accepted and not needed
   if (access > OPEN_READ_WRITE || mode < 0 || mode > 0xff) return DOS_INVALID_ACCESS;
   HostPath p;
+  if (access == OPEN_READ)
+    if (int fd = open_as_written(path, p); fd >= 0) return add_host_file(fd, p, true, false, false, handle);
   if (int rc = locate(path, p)) return rc;
   if (p.is_device) return open_device(p, handle);
   if (!p.exists) return DOS_FILE_NOT_FOUND;

@@ -356,6 +356,18 @@ int follow_link(const HostEntry& link, HostEntry& target) {
 
 int locate(const char* dos_path, HostPath& out, bool follow_last) { return walk(dos_path, out, follow_last, false); }
 
+bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last) {
+  out = HostPath{};
+  std::vector<std::string> wanted;
+  HostEntry dir;
+  if (dos_components(dos_path, out, wanted) != DOS_OK || wanted.size() < 2 || !cached_way(out, wanted, dir))
+    return false;
+  last = wanted.back();
+  out.exists = true;
+  out.at = out.named = HostEntry{dir.dir, dir.dir_seen, ".", dir.dir_seen};
+  return true;
+}
+
 int locate_beside(const char* first, const HostPath& a, const char* second, HostPath& b, bool follow_last) {
   int length = directory_length(first);
   if (length < 0 || a.parts.empty() || directory_length(second) != length ||

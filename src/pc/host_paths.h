@@ -39,6 +39,11 @@ struct HostPath {
 // follow_last false a link at the last component is the entry itself (`at` is `named`).
 int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 
+// The directory of a path's last component when the cache holds it for the path as written
+// (see the README): out as locate() gives it for that directory, the last component (trailing
+// dots gone) in last. False when only a walk can tell.
+bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last);
+
 // locate() of second, where first was located as a: when both name an entry of the same
 // directory as written, second is looked up in the directory found for first.
 int locate_beside(const char* first, const HostPath& a, const char* second, HostPath& b, bool follow_last = true);

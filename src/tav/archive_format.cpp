@@ -1,6 +1,10 @@
 // Encoding and decoding the archive's records field by field; the entry checksum.
 #include "tav/archive_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -108,11 +112,25 @@ void decode_file_header(const uint8_t in[FILE_HEADER_SIZE], FileHeader& h) {
 
 uint16_t checksum_add(uint16_t sum, const uint8_t* bytes, size_t n) {
   // Adding b - 256 for b >= 128 is, modulo 65536, adding the sign-extended byte, which is
-  // (b ^ 0x80) - 128. The flipped bytes are summed eight at a time in four 16-bit lanes of a
-  // word; 128 words fill a lane to at most 128 * 2 * 255, short of its overflow.
-  constexpr uint64_t FLIP = 0x8080808080808080u, EVEN = 0x00FF00FF00FF00FFu, PAIRS = 0x0000FFFF0000FFFFu;
+  // (b ^ 0x80) - 128: the flipped bytes are summed as unsigned ones, 128 taken off for each.
   uint32_t wide = sum;
   size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the sums of absolute differences from zero add each half's eight
+  // bytes into a 64-bit lane, which no file's length can overflow.
+  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80)), zero = _mm_setzero_si128();
+  __m128i lanes = zero;
+  for (; n - i >= 16; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    lanes = _mm_add_epi64(lanes, _mm_sad_epu8(_mm_xor_si128(v, flip), zero));
+  }
+  wide += static_cast<uint32_t>(_mm_cvtsi128_si32(lanes)) +
+          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes))) -
+          static_cast<uint32_t>(128 * i);
+#else
+  // Eight bytes at a time in four 16-bit lanes of a word; 128 words fill a lane to at most
+  // 128 * 2 * 255, short of its overflow.
+  constexpr uint64_t FLIP = 0x8080808080808080u, EVEN = 0x00FF00FF00FF00FFu, PAIRS = 0x0000FFFF0000FFFFu;
   while (n - i >= 8) {
     size_t words = std::min<size_t>((n - i) / 8, 128);
     uint64_t lanes = 0;
@@ -125,6 +143,7 @@ uint16_t checksum_add(uint16_t sum, const uint8_t* bytes, size_t n) {
     lanes = (lanes & PAIRS) + ((lanes >> 16) & PAIRS);
     wide += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32) - static_cast<uint32_t>(128 * 8 * words);
   }
+#endif
   for (; i < n; ++i) wide += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i])));
   return static_cast<uint16_t>(wide);
 }

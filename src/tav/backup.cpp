@@ -65,10 +65,7 @@ void place_temp_file() {
 // found is compared with them by its host identity.
 bool is_own_file(const pc::DosStat& found) {
   if (found.is_device) return false;
-  uint64_t device = 0, inode = 0;
-  if (volume_fd >= 0 && pc::host_file_identity(volume_fd, device, inode) == 0 && device == found.host_device &&
-      inode == found.host_inode)
-    return true;
+  if (is_volume_file(found.host_device, found.host_inode)) return true;
   if (is_stage_file(found.host_device, found.host_inode)) return true;
   return found_temp_inode != 0 && found.host_device == found_temp_device && found.host_inode == found_temp_inode;
 }

@@ -9,6 +9,7 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
+#include "pc/file_handles.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
 #include "tav/backup.h"
@@ -19,6 +20,9 @@
 namespace {
 
 int16_t current_disk = 0;  // number of the volume being written; 0 before the first
+// The open volume's host identity, read at its first comparison after it was opened.
+bool identity_read = false;
+uint64_t volume_device = 0, volume_inode = 0;
 
 int32_t header_pos = 0;    // offset in block_buf of the next entry header to account for
 int64_t skip_left = 0;     // when not 0: stream bytes still to be written before that header
@@ -151,6 +155,7 @@ void start_volume() {
       erase_tree(run_settings.drive);
     }
     if (pc::dos_create(vpath(), 0, volume_fd) != 0) fail("Can't create %s\n");
+    identity_read = false;
     int32_t room = removable_free_bytes();
     if (room < 0 || room >= MIN_VOLUME_ROOM) break;
     pc::dos_close(volume_fd);
@@ -184,6 +189,7 @@ void append_volume() {
       run_settings.wait_first = 1;
     }
     if (pc::dos_open(vpath(), pc::OPEN_READ_WRITE, volume_fd) != 0) fail("Can't open %s\n");
+    identity_read = false;
     uint8_t bytes[DISK_HEADER_SIZE];
     uint32_t got = 0;
     if (pc::dos_read(volume_fd, bytes, DISK_HEADER_SIZE, got) != 0 || got != DISK_HEADER_SIZE)
@@ -212,6 +218,15 @@ void append_volume() {
   block_skip = static_cast<int16_t>(end % BLOCK_SIZE);
   current_disk = static_cast<int16_t>(disk_hdr.disk_number);
   if (!run_settings.quiet) pc::out_printf("\nThis is disk number %d\n\n", current_disk);
+}
+
+bool is_volume_file(uint64_t device, uint64_t inode) {
+  if (volume_fd < 0) return false;
+  if (!identity_read) {
+    if (pc::host_file_identity(volume_fd, volume_device, volume_inode) != 0) return false;
+    identity_read = true;
+  }
+  return device == volume_device && inode == volume_inode;
 }
 
 void close_volume(char flag) {

@@ -14,6 +14,8 @@ constexpr int32_t MIN_VOLUME_ROOM = DISK_HEADER_SIZE + BLOCK_BUF_SIZE;  // 30,88
 void start_volume();
 void append_volume();
 void close_volume(char flag);
+// Whether a host file (device and inode) is the volume being written.
+bool is_volume_file(uint64_t device, uint64_t inode);
 int16_t block_room();
 int32_t write_blockwise(int32_t n);
 void note_written(int32_t count, int32_t base);

@@ -94,7 +94,8 @@ TEST_F(DosPaths, ANameBesideAnotherIsFoundAsByAWalk) {
   }
 }
 
-// A directory looked up before is taken from the cache only while its path still leads to it.
+// A directory looked up before is taken from the cache only while its path still leads to it, and
+// a file opened by its name as written only when that name is the file itself.
 TEST_F(DosPaths, ACachedDirectoryChangedByAnotherProcessIsLookedUpAgain) {
   namespace fs = std::filesystem;
   struct Change {
@@ -114,6 +115,13 @@ TEST_F(DosPaths, ACachedDirectoryChangedByAnotherProcessIsLookedUpAgain) {
        }, pc::DOS_PATH_NOT_FOUND, ""},
       {"removed", [](const std::string& drive, const std::string&) { fs::remove_all(drive + "/Docs"); },
        pc::DOS_PATH_NOT_FOUND, ""},
+      {"the file a link out", [](const std::string& drive, const std::string& outside) {
+         fs::remove(drive + "/Docs/Report.TXT");
+         fs::create_symlink(outside + "/secret", drive + "/Docs/Report.TXT");
+       }, pc::DOS_ACCESS_DENIED, ""},
+      {"the file in other case", [](const std::string& drive, const std::string&) {
+         fs::rename(drive + "/Docs/Report.TXT", drive + "/Docs/REPORT.txt");
+       }, 0, "r"},
   };
   for (const Change& change : changes) {
     fs::remove_all(c + "/Old");
