@@ -357,12 +357,22 @@ int dos_seek(int handle, int32_t offset, int from, int32_t& position) {
 // only way an unprivileged process can name it.
 int dos_create_unnamed(const char* path, int& handle) {
   poll_break();
+  // Only the directory matters: the name is looked at when the file is named.
   HostPath p;
-  if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
-  if (p.is_device || p.parts.empty()) return DOS_ACCESS_DENIED;
+  std::string last;
+  HostEntry place;
+  if (cached_directory_of(path, p, last)) {
+    place = HostEntry{p.at.dir, p.at.dir_seen, last, {}};
+    p.is_device = device_name(last, p.device);
+  } else {
+    if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+    if (p.parts.empty()) return DOS_ACCESS_DENIED;
+    place = HostEntry{p.named.dir, p.named.dir_seen, p.named.name, {}};
+  }
+  if (p.is_device) return DOS_ACCESS_DENIED;
   if (drive_map().drives[p.drive].removable) return DOS_INVALID_FUNCTION;  // its free space counts names
-  if (int rc = check_change(HostEntry{p.named.dir, p.named.dir_seen, p.named.name, {}})) return rc;
-  int fd = open_beneath(p.named.dir->fd, ".", O_TMPFILE | O_RDWR, 0666);
+  if (int rc = check_change(place)) return rc;
+  int fd = open_beneath(place.dir->fd, ".", O_TMPFILE | O_RDWR, 0666);
   if (fd < 0) {
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return DOS_INVALID_FUNCTION;
     return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
@@ -373,7 +383,7 @@ int dos_create_unnamed(const char* path, int& handle) {
     return DOS_INVALID_FUNCTION;
   }
   OpenFile f{Kind::host, fd, true, true, true};
-  f.unnamed_in = p.named.dir;
+  f.unnamed_in = place.dir;
   return table().add(std::move(f), handle);
 }
 
