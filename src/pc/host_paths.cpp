@@ -265,14 +265,16 @@ bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry
   std::string place;
   for (size_t i = 0; i + 1 < wanted.size(); ++i) {
     if (has_wildcard(wanted[i])) return false;
-    place = place.empty() ? wanted[i] : place + "/" + wanted[i];
+    if (i > 0) place += '/';
+    place += wanted[i];
   }
   DirRef dir = cached_dir(out.root, place);
   if (!dir) return false;
+  std::string host = dir->host();
   struct stat st {};
-  if (stat(dir->host().c_str(), &st) != 0 || st.st_dev != dir->device || st.st_ino != dir->inode) return false;
+  if (stat(host.c_str(), &st) != 0 || st.st_dev != dir->device || st.st_ino != dir->inode) return false;
   out.parts.assign(wanted.begin(), wanted.end() - 1);
-  out.host = dir->host();
+  out.host = std::move(host);
   cur = HostEntry{dir, st, "", {}};
   return true;
 }
@@ -330,12 +332,15 @@ bool name_before(const std::string& a, const std::string& b) {
   return a < b;  // names that differ only in case keep a fixed order
 }
 
-bool device_name(const std::string& name, std::string& device) {
-  static const char* const DEVICES[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",  "COM3",
-                                        "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
-  std::string base = name.substr(0, name.find('.'));
-  for (const char* dev : DEVICES) {
-    if (same_name(base, dev)) {
+bool device_name(std::string_view name, std::string& device) {
+  static const std::string_view DEVICES[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",  "COM3",
+                                             "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  const std::string_view base = name.substr(0, name.find('.'));
+  for (std::string_view dev : DEVICES) {
+    if (base.size() != dev.size()) continue;
+    size_t i = 0;
+    while (i < base.size() && ascii_lower(base[i]) == ascii_lower(dev[i])) ++i;
+    if (i == base.size()) {
       device = dev;
       return true;
     }

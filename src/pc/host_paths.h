@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/host_dirs.h"
@@ -60,7 +61,7 @@ bool same_name(const std::string& a, const std::string& b);
 bool name_before(const std::string& a, const std::string& b);
 
 // Whether a name (its part before the first '.') names a DOS character device: NUL, CON, AUX, ...
-bool device_name(const std::string& name, std::string& device);
+bool device_name(std::string_view name, std::string& device);
 
 // Confines every change that the PC makes on the host (a file created or opened for writing,
 // renamed, deleted, given attributes; a directory made or removed) to a directory and what lies

@@ -173,7 +173,8 @@ void walk_dir(const char* name) {
   plan_ahead(ahead, sizes);
   for (size_t i = 0; i < names.size(); ++i) {
     std::string device;
-    store_entry(names[i].c_str(), pc::device_name(names[i].substr(directory.size() + 1), device) ? nullptr : &statuses[i]);
+    const bool device_named = pc::device_name(std::string_view(names[i]).substr(directory.size() + 1), device);
+    store_entry(names[i].c_str(), device_named ? nullptr : &statuses[i]);
     if (run_settings.interrupt_count != 0) break;
   }
   if (!run_settings.quiet) pc::out_printf("\n");

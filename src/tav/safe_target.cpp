@@ -54,7 +54,7 @@ TargetPlace check_target(const char* path, bool within_current_dir) {
     last = part;
     std::string device;
     if (part.find_first_of("*?") != std::string_view::npos) return TargetPlace::wildcard;
-    if (pc::device_name(std::string(part), device)) return TargetPlace::device;
+    if (pc::device_name(part, device)) return TargetPlace::device;
     if (part == ".") continue;
     if (part == "..") {
       if (--depth < 0) return TargetPlace::outside;
