@@ -30,7 +30,7 @@ struct OpenFile {
   bool archive_marked = false;    // the archive bit was set since the handle was opened
   const Drive* removable = nullptr;  // the removable drive the file lies on
   std::string medium_root;        // its medium when the file was opened
-  DirRef unnamed_in;              // a file made without a name: the directory it was made in
+  bool unnamed = false;           // made without a name, and not named yet
 };
 
 class HandleTable {
@@ -383,30 +383,39 @@ int dos_create_unnamed(const char* path, int& handle) {
     return DOS_INVALID_FUNCTION;
   }
   OpenFile f{Kind::host, fd, true, true, true};
-  f.unnamed_in = place.dir;
+  f.unnamed = true;
   return table().add(std::move(f), handle);
 }
 
-int dos_name_unnamed(int handle, const char* name) {
+int dos_name_unnamed(int handle, const char* path) {
   poll_break();
   OpenFile* f = table().get(handle);
-  if (!f || !f->unnamed_in) return DOS_INVALID_HANDLE;
-  const std::string wanted = name;
-  if (wanted.empty() || wanted.find_first_of("/\\:") != std::string::npos || wanted == "." || wanted == "..")
-    return DOS_ACCESS_DENIED;
-  HostDir& dir = *f->unnamed_in;
-  struct stat seen {};
-  if (fstat(dir.fd, &seen) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
-  std::string existing;
-  if (int error = indexed_name(dir, seen, wanted, existing)) return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
-  if (!existing.empty()) return DOS_FILE_EXISTS;
-  if (int rc = check_change(HostEntry{f->unnamed_in, seen, wanted, {}})) return rc;
+  if (!f || !f->unnamed) return DOS_INVALID_HANDLE;
+  HostPath p;
+  std::string name;
+  HostEntry place;
+  if (cached_directory_of(path, p, name)) {
+    if (name.find_first_of("*?") != std::string::npos) return DOS_PATH_NOT_FOUND;
+    std::string device, existing;
+    if (device_name(name, device)) return DOS_FILE_EXISTS;
+    if (int error = indexed_name(*p.at.dir, p.at.dir_seen, name, existing))
+      return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
+    if (!existing.empty()) return DOS_FILE_EXISTS;
+    place = HostEntry{p.at.dir, p.at.dir_seen, name, {}};
+  } else {
+    if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+    if (p.is_device || p.exists) return DOS_FILE_EXISTS;
+    if (p.parts.empty()) return DOS_ACCESS_DENIED;
+    place = p.named;
+  }
+  if (drive_map().drives[p.drive].removable) return DOS_ACCESS_DENIED;  // its free space was not counted
+  if (int rc = check_change(place)) return rc;
   char link[32];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd);
-  if (linkat(AT_FDCWD, link, dir.fd, wanted.c_str(), AT_SYMLINK_FOLLOW) != 0)
+  if (linkat(AT_FDCWD, link, place.dir->fd, place.name.c_str(), AT_SYMLINK_FOLLOW) != 0)
     return errno == EEXIST ? DOS_FILE_EXISTS : dos_error_from_errno(errno, DOS_ACCESS_DENIED);
-  note_change(dir, seen, nullptr, &wanted);
-  f->unnamed_in = DirRef{};
+  note_change(*place.dir, place.dir_seen, nullptr, &place.name);
+  f->unnamed = false;
   return DOS_OK;
 }
 

@@ -22,8 +22,9 @@ int set_handle_attributes(int handle, uint16_t attributes);
 // such a file (or the drive is removable); else 0 or the error of the path's lookup.
 int dos_create_unnamed(const char* path, int& handle);
 
-// Gives the file of dos_create_unnamed the name `name` in its directory: 0, DOS_FILE_EXISTS when
-// the name (in any case) exists, or another DOS error.
-int dos_name_unnamed(int handle, const char* name);
+// Gives the file of dos_create_unnamed the name that `path` names now (on the same host file
+// system): 0, DOS_FILE_EXISTS when the name (in any case) exists or is a device's, or another DOS
+// error.
+int dos_name_unnamed(int handle, const char* path);
 
 }  // namespace pc

@@ -69,14 +69,13 @@ int create_new_file() {
 // Gives the unnamed file the target's name, or, when a file has that name already, the temporary
 // name, to be renamed over it; then closes it. 0, or 1 when neither name could be given.
 int name_and_close() {
-  const char* name = reader.target_path + dir_length(reader.target_path);
-  int status = pc::dos_name_unnamed(reader.target_fd, name);
+  int status = pc::dos_name_unnamed(reader.target_fd, reader.target_path);
   if (status == pc::DOS_FILE_EXISTS) {
     const char* path = reader.target_path;
     static const int first = static_cast<int>(getpid() % 10000);
     for (int n = 0; n < 10000 && status == pc::DOS_FILE_EXISTS; ++n) {
       std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, (first + n) % 10000);
-      status = pc::dos_name_unnamed(reader.target_fd, temp_path + dir_length(path));
+      status = pc::dos_name_unnamed(reader.target_fd, temp_path);
     }
     if (status != 0) temp_path[0] = '\0';
   }
