@@ -29,8 +29,6 @@ int dir_length(const char* path) {
   return slash ? static_cast<int>(slash - path) + 1 : 0;
 }
 
-// Creates the temporary file beside reader.target_path: ~tavNNNN.tmp with NNNN from the process
-// id, so that the first name tried is free unless a run of the same number left its file.
 void register_cleanup() {
   static bool cleanup_registered = false;
   if (!cleanup_registered) {
@@ -39,18 +37,28 @@ void register_cleanup() {
   }
 }
 
-int create_temp() {
-  register_cleanup();
+// Gives the temporary name beside reader.target_path to what `take` makes of it: ~tavNNNN.tmp
+// with NNNN from the process id, so that the first name tried is free unless a run of the same
+// number left its file; the next numbers while a name is taken. take's last status; temp_path
+// stays set only when it was 0.
+template <class Take> int take_temp_name(Take take) {
   const char* path = reader.target_path;
   static const int first = static_cast<int>(getpid() % 10000);
-  for (int n = 0; n < 10000; ++n) {
+  int status = pc::DOS_FILE_EXISTS;
+  for (int n = 0; n < 10000 && status == pc::DOS_FILE_EXISTS; ++n) {
     std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, (first + n) % 10000);
-    int status = pc::dos_create_new(temp_path, 0, reader.target_fd);
-    if (status == 0) return 0;
-    if (status != pc::DOS_FILE_EXISTS) break;
+    status = take(temp_path);
   }
+  if (status != 0) temp_path[0] = '\0';
+  return status;
+}
+
+// Creates the file to restore under the temporary name; 0 on success.
+int create_temp() {
+  register_cleanup();
+  auto create = [](const char* name) { return pc::dos_create_new(name, 0, reader.target_fd); };
+  if (take_temp_name(create) == 0) return 0;
   reader.target_fd = -1;
-  temp_path[0] = '\0';
   return 1;
 }
 
@@ -70,15 +78,8 @@ int create_new_file() {
 // name, to be renamed over it; then closes it. 0, or 1 when neither name could be given.
 int name_and_close() {
   int status = pc::dos_name_unnamed(reader.target_fd, reader.target_path);
-  if (status == pc::DOS_FILE_EXISTS) {
-    const char* path = reader.target_path;
-    static const int first = static_cast<int>(getpid() % 10000);
-    for (int n = 0; n < 10000 && status == pc::DOS_FILE_EXISTS; ++n) {
-      std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, (first + n) % 10000);
-      status = pc::dos_name_unnamed(reader.target_fd, temp_path);
-    }
-    if (status != 0) temp_path[0] = '\0';
-  }
+  if (status == pc::DOS_FILE_EXISTS)
+    status = take_temp_name([](const char* name) { return pc::dos_name_unnamed(reader.target_fd, name); });
   unnamed = false;
   pc::dos_close(reader.target_fd);
   reader.target_fd = -1;
