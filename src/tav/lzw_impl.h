@@ -59,7 +59,7 @@ struct CompressTables {
   uint16_t after_byte_set[MAX_CODES], cell_set[MAX_CODES];  // the entries to empty again
   int after_byte_count = 0, cell_count = 0;
   bool hashed = false;             // `slot` is kept
-  uint8_t in[IO_CHUNK];
+  uint8_t in[IO_CHUNK + 1];        // one more for the byte read ahead at the end (not used)
   uint8_t out[IO_CHUNK + SLACK];
 
   // A key's first cell: the byte's part is ready ahead, so the cell is one XOR away from the code
@@ -315,8 +315,13 @@ template <class Source, class Sink> void lzw_compress(LzwCompressTables& t, Sour
   uint32_t next_check = CHECK_GAP;  // 32-bit counters, wrapping as on the original machine
   t.clear_dictionary();
 
+  // The code of the byte last read followed by the next one, read ahead while the string goes on:
+  // when the string ends at that byte, the next string's first step needs no load that waits.
+  // -1 when it is to be looked up (after a new chunk, a CLEAR or the loss of key 0's string).
+  int pair = -1;
   auto next_byte = [&](int& c) {
     if (p == end) {
+      pair = -1;
       before += static_cast<uint32_t>(end - t.in);
       const long got = in.read(t.in, IO_CHUNK);
       if (got <= 0) return false;
@@ -333,13 +338,15 @@ template <class Source, class Sink> void lzw_compress(LzwCompressTables& t, Sour
     // Here the string so far is one byte.
     uint32_t key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
     uint32_t at = 0;
-    if (const int found = t.after_byte[ent << 8 | c]) {
-      ent = found;
+    if (pair < 0) pair = t.after_byte[ent << 8 | c];
+    if (pair) {
+      ent = pair;
       for (;;) {
         if (!next_byte(c)) {
           more = false;
           break;
         }
+        pair = t.after_byte[c << 8 | *p];
         key = static_cast<uint32_t>(c) << MAX_BITS | static_cast<uint32_t>(ent);
         at = CompressTables::home(c, ent);
         // The key's entry differs from key << 12 only in its code; an empty cell never matches,
@@ -353,15 +360,21 @@ template <class Source, class Sink> void lzw_compress(LzwCompressTables& t, Sour
         ent = static_cast<int>(e & (MAX_CODES - 1));
       }
       if (!more) break;
+    } else {
+      pair = t.after_byte[c << 8 | *p];
     }
     w.output(ent, next_code);
     if (next_code < MAX_CODES) {
-      if ((key == 0 || t.hashed) && t.hash_new_key(key, next_code)) t.after_byte[0] = 0;
+      if ((key == 0 || t.hashed) && t.hash_new_key(key, next_code)) {
+        t.after_byte[0] = 0;
+        pair = -1;
+      }
       t.key_of[next_code] = key;
       if (ent < 256) {
         const int index = ent << 8 | c;
         t.after_byte[index] = static_cast<uint16_t>(next_code);
         t.after_byte_set[t.after_byte_count++] = static_cast<uint16_t>(index);
+        if (index == (c << 8 | *p)) pair = next_code;  // the string just made is the next pair
       } else {
         t.cell[at] = key << MAX_BITS | static_cast<uint32_t>(next_code);
         t.cell_set[t.cell_count++] = static_cast<uint16_t>(at);
@@ -383,6 +396,7 @@ template <class Source, class Sink> void lzw_compress(LzwCompressTables& t, Sour
       } else {
         ratio = 0;
         t.clear_dictionary();
+        pair = -1;
         next_code = FIRST;
         w.output_clear();
       }
