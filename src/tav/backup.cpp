@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,56 @@ bool compressed_ahead(const pc::DosFind& found) {
          found.size <= INT32_MAX && (!run_settings.modified_only || (found.attributes & pc::ATTR_ARCHIVE));
 }
 
+// A directory's entries as its search gave them, all at once: their paths, what the search found
+// of each (what the PC's stat would give), and the files among them that may be compressed ahead.
+struct Listing {
+  std::string directory;
+  int status = 0;  // the search's first answer
+  std::vector<std::string> names, ahead;
+  std::vector<pc::DosStat> statuses;
+  std::vector<int32_t> sizes;
+};
+
+Listing list_directory(const std::string& directory) {
+  Listing l;
+  l.directory = directory;
+  pc::DosFind found{};
+  const uint16_t mask = pc::ATTR_READ_ONLY | pc::ATTR_HIDDEN | pc::ATTR_SYSTEM |
+                        pc::ATTR_DIRECTORY | pc::ATTR_ARCHIVE;
+  l.status = pc::dos_find_first((directory + "/*.*").c_str(), mask, found);
+  if (l.status != 0) return l;
+  const int drive = directory.size() >= 2 && directory[1] == ':'
+                        ? pc::ascii_lower(directory[0]) - 'a'
+                        : pc::dos_get_current_drive();
+  do {
+    if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
+    l.names.push_back(directory + "/" + found.name);
+    l.statuses.push_back({found.attributes, found.size, found.date, found.time, drive, false, found.host_device,
+                          found.host_inode});
+    char path[STORED_NAME_SIZE];
+    if (compressed_ahead(found) && normalise_name(l.names.back().c_str(), path)) {
+      l.ahead.push_back(path);
+      l.sizes.push_back(static_cast<int32_t>(found.size));
+    }
+  } while (pc::dos_find_next(found) == 0);
+  return l;
+}
+
+// Listings taken ahead, by directory: where one walked sub-directory follows another among a
+// directory's entries, the second is listed while the first is walked, and its files are planned
+// right after the first one's, so that the workers go on into it while the first one's last files
+// are stored.
+std::map<std::string, Listing> listed_ahead;
+std::string walked_next;  // the directory that the parent walks after the one it walks now
+
+// Drops a listing taken ahead of a directory that was not walked after all, and its plans.
+void drop_listed_ahead(const std::string& directory) {
+  auto it = listed_ahead.find(directory);
+  if (it == listed_ahead.end()) return;
+  forget_ahead(it->second.ahead);
+  listed_ahead.erase(it);
+}
+
 void walk_dir(const char* name) {
   if (!run_settings.quiet) pc::out_printf("\nGoing into sub-directory %s\n\n", name);
   if (!run_settings.modified_only || (entry_header.attributes & pc::ATTR_ARCHIVE)) {
@@ -139,44 +190,41 @@ void walk_dir(const char* name) {
     if (!run_settings.quiet) pc::out_printf("Storing %s\n", entry_path);
   }
   const std::string directory = name;
-  pc::DosFind found{};
-  const uint16_t mask = pc::ATTR_READ_ONLY | pc::ATTR_HIDDEN | pc::ATTR_SYSTEM |
-                        pc::ATTR_DIRECTORY | pc::ATTR_ARCHIVE;
-  int status = pc::dos_find_first((directory + "/*.*").c_str(), mask, found);
-  if (status != 0) {
-    if (status != pc::DOS_NO_MORE_FILES && status != pc::DOS_FILE_NOT_FOUND) {
+  const std::string next = std::move(walked_next);
+  walked_next.clear();
+  Listing listing;
+  if (auto it = listed_ahead.find(directory); it != listed_ahead.end()) {
+    listing = std::move(it->second);
+    listed_ahead.erase(it);
+  } else {
+    listing = list_directory(directory);
+    plan_ahead(listing.ahead, listing.sizes);
+  }
+  if (!next.empty() && workers_started()) {
+    Listing& after = listed_ahead[next] = list_directory(next);
+    plan_ahead(after.ahead, after.sizes, listing.ahead);
+  }
+  if (listing.status != 0) {
+    if (listing.status != pc::DOS_NO_MORE_FILES && listing.status != pc::DOS_FILE_NOT_FOUND) {
       something_missed = true;
       refuse("\n* * * Can't read directory %s\n\n", entry_path);
     }
     return;
   }
-  // The search holds the directory's entries from its start: taken all at once, the files among
-  // them can be compressed ahead. What it found of each is what the PC's stat would give, but for
-  // a name that DOS takes for a device: that one is asked again.
-  const int drive = directory.size() >= 2 && directory[1] == ':'
-                        ? pc::ascii_lower(directory[0]) - 'a'
-                        : pc::dos_get_current_drive();
-  std::vector<std::string> names, ahead;
-  std::vector<pc::DosStat> statuses;
-  std::vector<int32_t> sizes;
-  do {
-    if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
-    names.push_back(directory + "/" + found.name);
-    statuses.push_back({found.attributes, found.size, found.date, found.time, drive, false, found.host_device,
-                        found.host_inode});
-    char path[STORED_NAME_SIZE];
-    if (compressed_ahead(found) && normalise_name(names.back().c_str(), path)) {
-      ahead.push_back(path);
-      sizes.push_back(static_cast<int32_t>(found.size));
-    }
-  } while (pc::dos_find_next(found) == 0);
-  plan_ahead(ahead, sizes);
-  for (size_t i = 0; i < names.size(); ++i) {
+  const auto walked = [&](size_t i) {
+    return i < listing.names.size() && run_settings.subdirs && (listing.statuses[i].attributes & pc::ATTR_DIRECTORY);
+  };
+  for (size_t i = 0; i < listing.names.size(); ++i) {
     std::string device;
-    const bool device_named = pc::device_name(std::string_view(names[i]).substr(directory.size() + 1), device);
-    store_entry(names[i].c_str(), device_named ? nullptr : &statuses[i]);
+    const std::string& entry = listing.names[i];
+    const bool device_named = pc::device_name(std::string_view(entry).substr(directory.size() + 1), device);
+    walked_next = walked(i) && walked(i + 1) ? listing.names[i + 1] : std::string();
+    store_entry(entry.c_str(), device_named ? nullptr : &listing.statuses[i]);
+    walked_next.clear();
+    drop_listed_ahead(entry);
     if (run_settings.interrupt_count != 0) break;
   }
+  for (size_t i = 0; i < listing.names.size(); ++i) drop_listed_ahead(listing.names[i]);
   if (!run_settings.quiet) pc::out_printf("\n");
 }
 

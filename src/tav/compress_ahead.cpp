@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "pc/dos.h"
 #include "pc/file_handles.h"
@@ -26,9 +27,9 @@ namespace {
 constexpr int32_t MAX_AHEAD_SIZE = 4 << 20;  // larger files stream through the temporary file as before
 constexpr size_t MEMORY_BUDGET = 48u << 20;  // for the compressed forms held or being made
 constexpr int MAX_WORKERS = 64;
-// Jobs handed over at most: eight a core, so that a worker finds the next one while the backup's
+// Jobs handed over at most: sixteen a core, so that a worker finds the next one while the backup's
 // thread is held by a large file, each with an open descriptor, within a fixed count of them.
-constexpr size_t JOBS_PER_CORE = 8, MAX_JOBS = 256;
+constexpr size_t JOBS_PER_CORE = 16, MAX_JOBS = 256;
 
 enum class JobState { queued, running, done, failed };
 
@@ -219,17 +220,45 @@ void start_workers() {
   for (int i = 1; i < cores; ++i) a.workers.emplace_back(run_worker);
 }
 
-void plan_ahead(const std::vector<std::string>& dos_paths, const std::vector<int32_t>& sizes) {
+void plan_ahead(const std::vector<std::string>& dos_paths, const std::vector<int32_t>& sizes,
+                const std::vector<std::string>& behind) {
   Ahead& a = ahead();
   if (a.workers.empty()) return;
   {
-    // A sub-directory's files come before the rest of its parent's.
+    // A sub-directory's files come before the rest of its parent's; the next directory's after
+    // those of the one before it, which lead the plan while that one is walked.
     std::lock_guard<std::mutex> hold(a.lock);
-    for (size_t i = dos_paths.size(); i-- > 0;)
-      if (sizes[i] <= MAX_AHEAD_SIZE) a.plan.push_front({dos_paths[i], sizes[i]});
+    const std::unordered_set<std::string> before(behind.begin(), behind.end());
+    auto at = a.plan.begin();
+    while (at != a.plan.end() && before.count(at->path) != 0) ++at;
+    std::vector<Planned> files;
+    for (size_t i = 0; i < dos_paths.size(); ++i)
+      if (sizes[i] <= MAX_AHEAD_SIZE) files.push_back({dos_paths[i], sizes[i]});
+    a.plan.insert(at, files.begin(), files.end());
   }
   fill_window();
 }
+
+void forget_ahead(const std::vector<std::string>& dos_paths) {
+  Ahead& a = ahead();
+  if (a.workers.empty()) return;
+  std::lock_guard<std::mutex> hold(a.lock);
+  for (const std::string& path : dos_paths) {
+    auto planned = std::find_if(a.plan.begin(), a.plan.end(), [&](const Planned& p) { return p.path == path; });
+    if (planned != a.plan.end()) {
+      a.plan.erase(planned);
+      continue;
+    }
+    auto job = std::find_if(a.jobs.begin(), a.jobs.end(), [&](const auto& j) { return j->path == path; });
+    if (job == a.jobs.end()) continue;
+    // A worker still at it keeps its own reference and closes the file when done.
+    if ((*job)->state == JobState::queued) close((*job)->fd);
+    a.held -= (*job)->reserved;
+    a.jobs.erase(job);
+  }
+}
+
+bool workers_started() { return !ahead().workers.empty(); }
 
 bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, uint16_t& sum) {
   Ahead& a = ahead();

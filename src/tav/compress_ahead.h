@@ -10,10 +10,17 @@
 // Starts the workers: QVR_WORKERS cores (1 to 64), else all that the process may use; one core
 // starts none.
 void start_workers();
+// Whether workers are at work.
+bool workers_started();
 
 // Files that the backup will store next, in the order it will store them, with the size that the
-// directory search gave; they are compressed ahead as workers and the memory budget allow.
-void plan_ahead(const std::vector<std::string>& dos_paths, const std::vector<int32_t>& sizes);
+// directory search gave; they are compressed ahead as workers and the memory budget allow. They
+// come before all that was planned already, or after those of `behind` that lead the plan.
+void plan_ahead(const std::vector<std::string>& dos_paths, const std::vector<int32_t>& sizes,
+                const std::vector<std::string>& behind = {});
+
+// Files planned that the backup will not store after all: their plans and compressed forms go.
+void forget_ahead(const std::vector<std::string>& dos_paths);
 
 // The compressed form of a file of `size` bytes and the sum of its bytes, when a worker made it
 // (waiting for one that is at work on it); false when the backup must compress the file itself.

@@ -28,6 +28,12 @@ TEST_F(CompressAhead, TheArchiveAndTheLinesAreThoseOfOneCore) {
   for (int i = 0; i < 40; ++i) put("data/f" + std::to_string(i) + ".txt", text(100 + 997 * i));
   put("data/b/inner.txt", text(30000));  // a sub-directory among the files
   put("data/b/small.txt", "under fifty bytes: stored as it is");
+  // Sub-directories one after another: each is listed and planned while the one before is walked,
+  // also one that is not walked after all (its name is too long to store).
+  put("data/d/one.txt", text(20000));
+  put("data/d/sub/two.txt", text(9000));
+  put("data/e/three.txt", text(12000));
+  put("data/e" + std::string(45, 'x') + "/four.txt", text(8000));
   put("data/c.bin", noise(70000));        // longer once compressed: stored as it is
   put("data/large.txt", text(5 << 20));   // beyond what is compressed ahead: streamed as before
   std::string archives[2], lines[2];
@@ -44,6 +50,8 @@ TEST_F(CompressAhead, TheArchiveAndTheLinesAreThoseOfOneCore) {
   EXPECT_EQ(lines[0], lines[1]);
   EXPECT_TRUE(archives[0] == archives[1]);
   EXPECT_NE(lines[1].find("Storing /data/f39.txt (38983)   Compressing......  Done."), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("Storing /data/e/three.txt (12000)"), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[1].find("four.txt"), std::string::npos) << lines[1];
 }
 
 }  // namespace
