@@ -112,7 +112,7 @@ void copy_data(uint16_t staged_sum, int data_fd, const uint8_t* data) {
       failed = true;
     }
     if (failed) std::memset(at, 0, static_cast<size_t>(n));
-    sum = checksum_add(sum, at, static_cast<uint32_t>(n));
+    if (entry_header.compressed != 'Y') sum = checksum_add(sum, at, static_cast<uint32_t>(n));
     if (run_settings.password_set) keystream_xor(at, n, remaining == length);
     block_count = static_cast<int16_t>(block_count + n);
     remaining -= n;
