@@ -258,8 +258,7 @@ void store_entry(const char* name, const pc::DosStat* searched) {
   // Sizes are 32-bit signed in the archive.
   if (status.size < 0) return refuse("\n* * * File too large: %s\n\n", entry_path);
   if (!run_settings.quiet) pc::out_printf("Storing %s (%ld)", entry_path, static_cast<long>(status.size));
-  if (pc::dos_open(entry_path, pc::OPEN_READ, source_fd) != 0)
-    return refuse("\n\n* * * Can't open %s\n\n", entry_path);
+  if (open_source(entry_path, status.size, source_fd) != 0) return refuse("\n\n* * * Can't open %s\n\n", entry_path);
   uint16_t staged_sum = 0;
   int data_fd = -1;
   const uint8_t* data = nullptr;

@@ -3,7 +3,6 @@
 // start with pread and compresses it into memory with its own coder tables.
 #include "tav/compress_ahead.h"
 
-#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -28,15 +27,17 @@ constexpr int32_t MAX_AHEAD_SIZE = 4 << 20;  // larger files stream through the 
 constexpr size_t MEMORY_BUDGET = 48u << 20;  // for the compressed forms held or being made
 constexpr int MAX_WORKERS = 64;
 // Jobs handed over at most: sixteen a core, so that a worker finds the next one while the backup's
-// thread is held by a large file, each with an open descriptor, within a fixed count of them.
-constexpr size_t JOBS_PER_CORE = 16, MAX_JOBS = 256;
+// thread is held by a large file. Each holds one of the PC's 255 file handles: at most 192 of
+// them, so that the program's own files always find one.
+constexpr size_t JOBS_PER_CORE = 16, MAX_JOBS = 192;
 
 enum class JobState { queued, running, done, failed };
 
 struct Job {
   std::string path;
   int32_t size = 0;
-  int fd = -1;  // the file, read by the worker and closed when it is done
+  int handle = -1;  // the file, opened by the backup's thread, which takes the handle over
+  int fd = -1;      // its descriptor, that the worker reads
   size_t reserved = 0;
   JobState state = JobState::queued;
   std::vector<uint8_t> form;
@@ -112,10 +113,8 @@ void compress_job(LzwCompressTables& tables, Job& job) {
   MemorySink sink{job.form};
   job.form.reserve(static_cast<size_t>(job.size) / 2);
   lzw_compress(tables, source, sink);
-  close(job.fd);
   Ahead& a = ahead();
   std::lock_guard<std::mutex> hold(a.lock);
-  job.fd = -1;
   job.sum = source.sum;
   job.state = source.failed || source.left != 0 ? JobState::failed : JobState::done;
   a.finished.notify_all();
@@ -194,13 +193,15 @@ void fill_window() {
     }
     int handle = -1, fd = -1;
     if (pc::dos_open(next.path.c_str(), pc::OPEN_READ, handle) != 0) continue;
-    int own = pc::host_descriptor(handle, fd) == 0 && fd >= 0 ? fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-    pc::dos_close(handle);
-    if (own < 0) continue;
+    if (pc::host_descriptor(handle, fd) != 0 || fd < 0) {
+      pc::dos_close(handle);
+      continue;
+    }
     auto job = std::make_shared<Job>();
     job->path = next.path;
     job->size = next.size;
-    job->fd = own;
+    job->handle = handle;
+    job->fd = fd;
     job->reserved = reserve_for(next.size);
     std::lock_guard<std::mutex> hold(a.lock);
     a.held += job->reserved;
@@ -242,26 +243,29 @@ void plan_ahead(const std::vector<std::string>& dos_paths, const std::vector<int
 void forget_ahead(const std::vector<std::string>& dos_paths) {
   Ahead& a = ahead();
   if (a.workers.empty()) return;
-  std::lock_guard<std::mutex> hold(a.lock);
+  std::unique_lock<std::mutex> hold(a.lock);
   for (const std::string& path : dos_paths) {
     auto planned = std::find_if(a.plan.begin(), a.plan.end(), [&](const Planned& p) { return p.path == path; });
     if (planned != a.plan.end()) {
       a.plan.erase(planned);
       continue;
     }
-    auto job = std::find_if(a.jobs.begin(), a.jobs.end(), [&](const auto& j) { return j->path == path; });
-    if (job == a.jobs.end()) continue;
-    // A worker still at it keeps its own reference and closes the file when done.
-    if ((*job)->state == JobState::queued) close((*job)->fd);
-    a.held -= (*job)->reserved;
-    a.jobs.erase(job);
+    auto it = std::find_if(a.jobs.begin(), a.jobs.end(), [&](const auto& j) { return j->path == path; });
+    if (it == a.jobs.end()) continue;
+    std::shared_ptr<Job> job = *it;
+    if (job->state == JobState::queued) job->state = JobState::failed;  // no worker begins it now
+    wait_for(hold, job);
+    pc::dos_close(job->handle);
+    a.held -= job->reserved;
+    a.jobs.erase(std::find(a.jobs.begin(), a.jobs.end(), job));
   }
 }
 
 bool workers_started() { return !ahead().workers.empty(); }
 
-bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, uint16_t& sum) {
+bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, uint16_t& sum, int& handle) {
   Ahead& a = ahead();
+  handle = -1;
   if (a.workers.empty()) return false;
   bool taken = false;
   {
@@ -270,16 +274,15 @@ bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, 
     while (it != a.jobs.end() && (*it)->path != dos_path) ++it;
     if (it != a.jobs.end()) {
       std::shared_ptr<Job> job = *it;
-      if (job->state == JobState::queued) {
-        close(job->fd);  // not begun: the backup compresses it now itself
-      } else {
-        wait_for(hold, job);
-        if (job->state == JobState::done && job->size == size) {
-          form = std::move(job->form);
-          sum = job->sum;
-          taken = true;
-        }
+      // Not begun: the backup compresses the file now itself, from the handle opened for it.
+      if (job->state == JobState::queued) job->state = JobState::failed;
+      wait_for(hold, job);
+      if (job->state == JobState::done && job->size == size) {
+        form = std::move(job->form);
+        sum = job->sum;
+        taken = true;
       }
+      handle = job->handle;
       a.held -= job->reserved;
       a.jobs.erase(std::find(a.jobs.begin(), a.jobs.end(), job));
     }

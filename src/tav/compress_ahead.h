@@ -24,4 +24,6 @@ void forget_ahead(const std::vector<std::string>& dos_paths);
 
 // The compressed form of a file of `size` bytes and the sum of its bytes, when a worker made it
 // (waiting for one that is at work on it); false when the backup must compress the file itself.
-bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, uint16_t& sum);
+// In either case `handle` is the file opened for reading (at its start) when it was planned, for
+// the backup to go on with, or -1 when it was not.
+bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, uint16_t& sum, int& handle);

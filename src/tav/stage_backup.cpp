@@ -30,6 +30,8 @@ uint64_t temp_device = 0, temp_inode = 0;
 // goes to the temporary file in one write and from memory into the archive.
 constexpr int32_t MAX_FORM_IN_MEMORY = 4 << 20;
 std::vector<uint8_t> form;
+bool form_ahead = false;  // `form` holds what a worker made of the file being stored
+uint16_t ahead_sum = 0;   // and this the sum of its bytes
 
 struct FormSink {
   void write(const uint8_t* bytes, long n) { form.insert(form.end(), bytes, bytes + n); }
@@ -82,6 +84,15 @@ void stage_write(const uint8_t* bytes, long n) {
 
 }  // namespace
 
+int open_source(const char* path, int32_t size, int& handle) {
+  form_ahead = false;
+  if (run_settings.compress_files && size >= 50) {
+    form_ahead = take_ahead(path, size, form, ahead_sum, handle);
+    if (handle >= 0) return 0;
+  }
+  return pc::dos_open(path, pc::OPEN_READ, handle);
+}
+
 bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
   int32_t size = entry_header.status.size;
   sum = 0;
@@ -109,7 +120,9 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
   in_failed = false;
   const bool in_memory = size <= MAX_FORM_IN_MEMORY;
   StageSource source{stage_fill, nullptr};
-  if (take_ahead(entry_path, size, form, in_sum)) {
+  if (form_ahead) {
+    form_ahead = false;
+    in_sum = ahead_sum;
     in_left = 0;
   } else if (in_memory) {
     form.clear();

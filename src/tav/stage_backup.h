@@ -3,6 +3,11 @@
 #pragma once
 #include <cstdint>
 
+// Opens the file to store, of `size` bytes by its status: the handle that was opened for it when
+// it was planned for compression ahead (its compressed form kept for stage_file when a worker
+// made it), else by its name. 0, or the DOS error of the open.
+int open_source(const char* path, int32_t size, int& handle);
+
 // Sets the entry header's stored length and compressed flag, gives the handle of the data to store
 // (source_fd, or the temporary file with the compressed form) at its offset 0, or, for a
 // compressed form held in memory (written to the temporary file too), the form itself in `data`

@@ -36,9 +36,11 @@ TEST_F(CompressAhead, TheArchiveAndTheLinesAreThoseOfOneCore) {
   put("data/e" + std::string(45, 'x') + "/four.txt", text(8000));
   put("data/c.bin", noise(70000));        // longer once compressed: stored as it is
   put("data/large.txt", text(5 << 20));   // beyond what is compressed ahead: streamed as before
-  std::string archives[2], lines[2];
-  const char* cores[2] = {"1", "4"};
-  for (int k = 0; k < 2; ++k) {
+  // More files than the PC has handles, each held open while it is compressed ahead.
+  for (int i = 0; i < 300; ++i) put("data/many/m" + std::to_string(i) + ".txt", text(60 + i));
+  std::string archives[3], lines[3];
+  const char* cores[3] = {"1", "4", "64"};
+  for (int k = 0; k < 3; ++k) {
     testsupport::RunOptions o = options();
     o.env["QVR_WORKERS"] = cores[k];
     std::filesystem::remove(c_dir + "/bk.tav");
@@ -47,8 +49,10 @@ TEST_F(CompressAhead, TheArchiveAndTheLinesAreThoseOfOneCore) {
     lines[k] = r.out;
     archives[k] = without_run_times(c_dir + "/bk.tav");
   }
-  EXPECT_EQ(lines[0], lines[1]);
-  EXPECT_TRUE(archives[0] == archives[1]);
+  for (int k = 1; k < 3; ++k) {
+    EXPECT_EQ(lines[0], lines[k]) << cores[k];
+    EXPECT_TRUE(archives[0] == archives[k]) << cores[k];
+  }
   EXPECT_NE(lines[1].find("Storing /data/f39.txt (38983)   Compressing......  Done."), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("Storing /data/e/three.txt (12000)"), std::string::npos) << lines[1];
   EXPECT_EQ(lines[1].find("four.txt"), std::string::npos) << lines[1];
