@@ -1,7 +1,6 @@
 // The backup side of the compression staging: the LZW form of a file in the temporary file.
 #include "tav/stage_backup.h"
 
-#include <cstring>
 #include <vector>
 
 #include "pc/console.h"
@@ -17,8 +16,6 @@
 namespace {
 
 LzwCompressTables compress_tables;
-uint8_t out_buf[STAGE_BUF_SIZE];
-int out_count = 0;
 uint16_t in_sum = 0;
 int temp_fd = -1;       // the temporary file, open from the first file compressed to the end
 int32_t in_left = 0;    // bytes of the file (its size when its status was read) not read yet
@@ -59,26 +56,12 @@ bool seek_failed(int fd, int32_t offset, int from, int32_t& position, const char
   return true;
 }
 
-void stage_flush() {
-  if (out_count == 0) return;
+// Writes compressed bytes to the temporary file; a full disk ends the run.
+void stage_write(const uint8_t* bytes, long n) {
   uint32_t done = 0;
-  if (pc::dos_write(temp_fd, out_buf, static_cast<uint32_t>(out_count), done) != 0 ||
-      done != static_cast<uint32_t>(out_count)) {
+  if (pc::dos_write(temp_fd, bytes, static_cast<uint32_t>(n), done) != 0 || done != static_cast<uint32_t>(n)) {
     pc::err_printf("Write error\n");
     end_run(255);
-  }
-  out_count = 0;
-}
-
-// Collects the coder's output for the temporary file.
-void stage_write(const uint8_t* bytes, long n) {
-  while (n > 0) {
-    long take = STAGE_BUF_SIZE - out_count < n ? STAGE_BUF_SIZE - out_count : n;
-    std::memcpy(out_buf + out_count, bytes, static_cast<size_t>(take));
-    out_count += static_cast<int>(take);
-    bytes += take;
-    n -= take;
-    if (out_count == STAGE_BUF_SIZE) stage_flush();
   }
 }
 
@@ -114,7 +97,6 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
   }
   if (!temp_known) temp_known = pc::host_file_identity(temp_fd, temp_device, temp_inode) == 0;
   if (seek_failed(temp_fd, 0, pc::SEEK_FROM_START, position, run_settings.temp_file)) return false;
-  out_count = 0;
   in_sum = 0;
   in_left = size;
   in_failed = false;
@@ -134,15 +116,8 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
   }
   int32_t len = 0;
   if (in_memory) {
-    uint32_t done = 0;
     len = static_cast<int32_t>(form.size());
-    if (pc::dos_write(temp_fd, form.data(), static_cast<uint32_t>(len), done) != 0 ||
-        done != static_cast<uint32_t>(len)) {
-      pc::err_printf("Write error\n");
-      end_run(255);
-    }
-  } else {
-    stage_flush();
+    stage_write(form.data(), len);
   }
   if (!run_settings.quiet) pc::out_printf("  Done.");
   if (in_failed || in_left != 0) {
@@ -152,7 +127,7 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
   if (!in_memory && seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file)) return false;
   if (len < temp_length) {
     uint32_t none = 0;
-    pc::dos_write(temp_fd, out_buf, 0, none);  // the file ends where this file's form ends
+    pc::dos_write(temp_fd, "", 0, none);  // the file ends where this file's form ends
   }
   temp_length = len;
   if (len < size) {
