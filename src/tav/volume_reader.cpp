@@ -52,6 +52,7 @@ void print_target_row() {
 // Appends up to want bytes of the volume behind the unconsumed bytes. A failed read is a damaged
 // archive, never its end.
 int read_volume(int want) {
+  block_compact();
   uint32_t done = 0;
   if (pc::dos_read(volume_fd, block_buf + block_count, static_cast<uint32_t>(want), done) != 0)
     fatal_popup("Read error %s", run_settings.volume_path);
@@ -112,6 +113,7 @@ void reset_reader() {
   volume_fd = -1;
   reader = VolumeReader{};
   block_count = 0;
+  block_compact();
   block_skip = 0;
   disk_hdr = DiskHeader{};
 }
@@ -278,9 +280,10 @@ int16_t block_fill() {
 void block_consume(int n) {
   if (block_count <= n) {
     block_count = 0;
+    block_compact();
     return;
   }
-  std::memmove(block_buf, block_buf + n, static_cast<size_t>(block_count - n));
+  block_buf += n;
   block_count = static_cast<int16_t>(block_count - n);
 }
 
