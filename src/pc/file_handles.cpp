@@ -202,10 +202,8 @@ int open_found(const HostPath& p, int flags, int& rc) {
 // what the walk finds when that name is a regular file (not a link, not a device's name); -1
 // when the walk must decide.
 int open_as_written(const char* path, HostPath& p) {
-  std::string last, device;
-  if (!cached_directory_of(path, p, last) || last.find_first_of("*?") != std::string::npos ||
-      device_name(last, device))
-    return -1;
+  std::string last;
+  if (!cached_directory_of(path, p, last) || p.is_device) return -1;
   int fd = open_beneath(p.at.dir->fd, last, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st {};
@@ -363,7 +361,6 @@ int dos_create_unnamed(const char* path, int& handle) {
   HostEntry place;
   if (cached_directory_of(path, p, last)) {
     place = HostEntry{p.at.dir, p.at.dir_seen, last, {}};
-    p.is_device = device_name(last, p.device);
   } else {
     if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
     if (p.parts.empty()) return DOS_ACCESS_DENIED;
@@ -395,9 +392,8 @@ int dos_name_unnamed(int handle, const char* path) {
   std::string name;
   HostEntry place;
   if (cached_directory_of(path, p, name)) {
-    if (name.find_first_of("*?") != std::string::npos) return DOS_PATH_NOT_FOUND;
-    std::string device, existing;
-    if (device_name(name, device)) return DOS_FILE_EXISTS;
+    if (p.is_device) return DOS_FILE_EXISTS;
+    std::string existing;
     if (int error = indexed_name(*p.at.dir, p.at.dir_seen, name, existing))
       return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
     if (!existing.empty()) return DOS_FILE_EXISTS;

@@ -108,16 +108,23 @@ void evict_if_full() {
   if (oldest != c.dirs.end()) c.dirs.erase(oldest);
 }
 
-DirRef cached(const std::string& key, const struct stat& st) {
+// The directory cached under key, marked as used; nullptr when none is.
+DirRef cached_at(const std::string& key) {
   DirCache& c = cache();
   auto it = c.dirs.find(key);
   if (it == c.dirs.end()) return {};
-  if (it->second->device != st.st_dev || it->second->inode != st.st_ino) {
-    c.dirs.erase(it);
-    return {};
-  }
   it->second->used = ++c.clock;
   return it->second;
+}
+
+// The directory cached under key when it is the one whose status is st; another one there goes.
+DirRef cached(const std::string& key, const struct stat& st) {
+  DirRef dir = cached_at(key);
+  if (dir && (dir->device != st.st_dev || dir->inode != st.st_ino)) {
+    cache().dirs.erase(key);
+    return {};
+  }
+  return dir;
 }
 
 DirRef keep(const std::string& key, int fd, const struct stat& st, const std::string& root, const std::string& path) {
@@ -178,13 +185,7 @@ DirRef root_dir(const std::string& root, struct stat& st) {
   return dir;
 }
 
-DirRef cached_dir(const std::string& root, const std::string& path) {
-  DirCache& c = cache();
-  auto it = c.dirs.find(key_of(root, path));
-  if (it == c.dirs.end()) return {};
-  it->second->used = ++c.clock;
-  return it->second;
-}
+DirRef cached_dir(const std::string& root, const std::string& path) { return cached_at(key_of(root, path)); }
 
 DirRef child_dir(const DirRef& parent, const std::string& name, const struct stat& st) {
   std::string path = join(parent->path, name);

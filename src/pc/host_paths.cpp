@@ -368,6 +368,8 @@ bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last)
   if (dos_components(dos_path, out, wanted) != DOS_OK || wanted.size() < 2 || !cached_way(out, wanted, dir))
     return false;
   last = wanted.back();
+  if (has_wildcard(last)) return false;
+  out.is_device = device_name(last, out.device);
   out.exists = true;
   out.at = out.named = HostEntry{dir.dir, dir.dir_seen, ".", dir.dir_seen};
   return true;

@@ -41,8 +41,9 @@ struct HostPath {
 int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 
 // The directory of a path's last component when the cache holds it for the path as written
-// (see the README): out as locate() gives it for that directory, the last component (trailing
-// dots gone) in last. False when only a walk can tell.
+// (see the README): out as locate() gives it for that directory, with is_device and device
+// telling whether the last component names a device; that component (trailing dots gone) in
+// last. False when only a walk can tell (a wildcard in the last component among others).
 bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last);
 
 // locate() of second, where first was located as a: when both name an entry of the same

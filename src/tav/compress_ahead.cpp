@@ -154,6 +154,18 @@ void wait_for(std::unique_lock<std::mutex>& hold, const std::shared_ptr<Job>& jo
   }
 }
 
+// Takes a handed-over job back from the workers, the lock held: one not begun is begun by none
+// now, one at work is waited for; its memory is no longer reserved.
+std::shared_ptr<Job> withdraw(std::unique_lock<std::mutex>& hold, std::deque<std::shared_ptr<Job>>::iterator it) {
+  Ahead& a = ahead();
+  std::shared_ptr<Job> job = *it;
+  if (job->state == JobState::queued) job->state = JobState::failed;
+  wait_for(hold, job);
+  a.held -= job->reserved;
+  a.jobs.erase(std::find(a.jobs.begin(), a.jobs.end(), job));
+  return job;
+}
+
 void stop_workers() {
   Ahead& a = ahead();
   {
@@ -251,13 +263,7 @@ void forget_ahead(const std::vector<std::string>& dos_paths) {
       continue;
     }
     auto it = std::find_if(a.jobs.begin(), a.jobs.end(), [&](const auto& j) { return j->path == path; });
-    if (it == a.jobs.end()) continue;
-    std::shared_ptr<Job> job = *it;
-    if (job->state == JobState::queued) job->state = JobState::failed;  // no worker begins it now
-    wait_for(hold, job);
-    pc::dos_close(job->handle);
-    a.held -= job->reserved;
-    a.jobs.erase(std::find(a.jobs.begin(), a.jobs.end(), job));
+    if (it != a.jobs.end()) pc::dos_close(withdraw(hold, it)->handle);
   }
 }
 
@@ -273,18 +279,14 @@ bool take_ahead(const char* dos_path, int32_t size, std::vector<uint8_t>& form, 
     auto it = a.jobs.begin();
     while (it != a.jobs.end() && (*it)->path != dos_path) ++it;
     if (it != a.jobs.end()) {
-      std::shared_ptr<Job> job = *it;
-      // Not begun: the backup compresses the file now itself, from the handle opened for it.
-      if (job->state == JobState::queued) job->state = JobState::failed;
-      wait_for(hold, job);
+      // One not begun is compressed by the backup now itself, from the handle opened for it.
+      std::shared_ptr<Job> job = withdraw(hold, it);
       if (job->state == JobState::done && job->size == size) {
         form = std::move(job->form);
         sum = job->sum;
         taken = true;
       }
       handle = job->handle;
-      a.held -= job->reserved;
-      a.jobs.erase(std::find(a.jobs.begin(), a.jobs.end(), job));
     }
   }
   fill_window();

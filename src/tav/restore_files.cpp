@@ -55,7 +55,6 @@ template <class Take> int take_temp_name(Take take) {
 
 // Creates the file to restore under the temporary name; 0 on success.
 int create_temp() {
-  register_cleanup();
   auto create = [](const char* name) { return pc::dos_create_new(name, 0, reader.target_fd); };
   if (take_temp_name(create) == 0) return 0;
   reader.target_fd = -1;
@@ -63,7 +62,7 @@ int create_temp() {
 }
 
 // Opens the file to restore without a name in the target's directory, else under the temporary
-// name; 0 on success, else the DOS error.
+// name; 0 on success.
 int create_new_file() {
   register_cleanup();
   int status = pc::dos_create_unnamed(reader.target_path, reader.target_fd);

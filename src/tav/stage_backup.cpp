@@ -27,8 +27,7 @@ uint64_t temp_device = 0, temp_inode = 0;
 // goes to the temporary file in one write and from memory into the archive.
 constexpr int32_t MAX_FORM_IN_MEMORY = 4 << 20;
 std::vector<uint8_t> form;
-bool form_ahead = false;  // `form` holds what a worker made of the file being stored
-uint16_t ahead_sum = 0;   // and this the sum of its bytes
+bool form_ahead = false;  // `form` holds what a worker made of the file being stored, in_sum its sum
 
 struct FormSink {
   void write(const uint8_t* bytes, long n) { form.insert(form.end(), bytes, bytes + n); }
@@ -70,7 +69,7 @@ void stage_write(const uint8_t* bytes, long n) {
 int open_source(const char* path, int32_t size, int& handle) {
   form_ahead = false;
   if (run_settings.compress_files && size >= 50) {
-    form_ahead = take_ahead(path, size, form, ahead_sum, handle);
+    form_ahead = take_ahead(path, size, form, in_sum, handle);
     if (handle >= 0) return 0;
   }
   return pc::dos_open(path, pc::OPEN_READ, handle);
@@ -97,22 +96,23 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
   }
   if (!temp_known) temp_known = pc::host_file_identity(temp_fd, temp_device, temp_inode) == 0;
   if (seek_failed(temp_fd, 0, pc::SEEK_FROM_START, position, run_settings.temp_file)) return false;
-  in_sum = 0;
-  in_left = size;
   in_failed = false;
   const bool in_memory = size <= MAX_FORM_IN_MEMORY;
-  StageSource source{stage_fill, nullptr};
   if (form_ahead) {
     form_ahead = false;
-    in_sum = ahead_sum;
     in_left = 0;
-  } else if (in_memory) {
-    form.clear();
-    FormSink sink;
-    lzw_compress(compress_tables, source, sink);
   } else {
-    StageSink sink{stage_write};
-    lzw_compress(compress_tables, source, sink);
+    in_sum = 0;
+    in_left = size;
+    StageSource source{stage_fill, nullptr};
+    if (in_memory) {
+      form.clear();
+      FormSink sink;
+      lzw_compress(compress_tables, source, sink);
+    } else {
+      StageSink sink{stage_write};
+      lzw_compress(compress_tables, source, sink);
+    }
   }
   int32_t len = 0;
   if (in_memory) {

@@ -10,6 +10,18 @@
 #include "pc/shared_state.h"
 #include "support/run_program.h"
 
+// Reads a DOS file whole into bytes; the DOS error of opening it, else 0.
+inline int read_dos_file(const char* path, std::string& bytes) {
+  bytes.clear();
+  int h = -1;
+  if (int rc = pc::dos_open(path, pc::OPEN_READ, h)) return rc;
+  char chunk[4096];
+  uint32_t done = 0;
+  while (pc::dos_read(h, chunk, sizeof chunk, done) == 0 && done > 0) bytes.append(chunk, done);
+  pc::dos_close(h);
+  return 0;
+}
+
 class DosFixture : public ::testing::Test {
  protected:
   testsupport::TempDir tmp;

@@ -13,13 +13,8 @@ class NameIndex : public DosFixture {
  protected:
   // What a DOS path opens: the file's bytes, or "missing".
   static std::string opened(const char* dos) {
-    int h = -1;
-    if (pc::dos_open(dos, pc::OPEN_READ, h)) return "missing";
-    char bytes[16] = {};
-    uint32_t done = 0;
-    pc::dos_read(h, bytes, sizeof bytes - 1, done);
-    pc::dos_close(h);
-    return std::string(bytes, done);
+    std::string bytes;
+    return read_dos_file(dos, bytes) ? "missing" : bytes;
   }
 };
 

@@ -128,17 +128,12 @@ TEST_F(DosPaths, ACachedDirectoryChangedByAnotherProcessIsLookedUpAgain) {
     fs::remove_all(c + "/Docs");
     fs::remove(tmp.path() + "/outside/Report.TXT");
     testsupport::write_file(c + "/Docs/Report.TXT", "r");
-    int h = -1;
-    ASSERT_EQ(pc::dos_open("C:\\Docs\\Report.TXT", pc::OPEN_READ, h), 0) << change.what;
-    pc::dos_close(h);
+    std::string bytes;
+    ASSERT_EQ(read_dos_file("C:\\Docs\\Report.TXT", bytes), 0) << change.what;
     change.make(c, tmp.path() + "/outside");
-    EXPECT_EQ(pc::dos_open("C:\\Docs\\Report.TXT", pc::OPEN_READ, h), change.rc) << change.what;
+    EXPECT_EQ(read_dos_file("C:\\Docs\\Report.TXT", bytes), change.rc) << change.what;
     if (change.rc != 0) continue;
-    char buf[16] = "";
-    uint32_t done = 0;
-    pc::dos_read(h, buf, sizeof buf - 1, done);
-    pc::dos_close(h);
-    EXPECT_STREQ(buf, change.text) << change.what;
+    EXPECT_EQ(bytes, change.text) << change.what;
   }
 }
 
@@ -158,13 +153,9 @@ TEST_F(DosPaths, SymbolicLinksOutOfTheDriveAreNotFollowed) {
 
 // What a DOS path opens: the file's bytes, or the error.
 std::string opened(const std::string& dos) {
-  int h = -1;
-  if (int rc = pc::dos_open(dos.c_str(), pc::OPEN_READ, h)) return "error " + std::to_string(rc);
-  char bytes[16] = {};
-  uint32_t done = 0;
-  pc::dos_read(h, bytes, sizeof bytes - 1, done);
-  pc::dos_close(h);
-  return std::string(bytes, done);
+  std::string bytes;
+  if (int rc = read_dos_file(dos.c_str(), bytes)) return "error " + std::to_string(rc);
+  return bytes;
 }
 
 TEST_F(DosPaths, LinksAreFollowedByThePcAndOnlyInsideTheDrive) {
