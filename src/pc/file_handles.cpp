@@ -30,7 +30,7 @@ struct OpenFile {
   bool archive_marked = false;    // the archive bit was set since the handle was opened
   const Drive* removable = nullptr;  // the removable drive the file lies on
   std::string medium_root;        // its medium when the file was opened
-  bool unnamed = false;           // made without a name, and not named yet
+  DirRef unnamed_in;              // made without a name in this directory, and not named yet
 };
 
 class HandleTable {
@@ -73,6 +73,20 @@ class HandleTable {
  private:
   OpenFile files_[MAX_HANDLES];
 };
+
+// Links the unnamed file fd in at place: false with errno.
+bool link_unnamed(int fd, const HostEntry& place) {
+  static bool by_descriptor = true;
+  if (by_descriptor) {
+    if (linkat(fd, "", place.dir->fd, place.name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT && errno != EPERM) return false;
+  }
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, link, place.dir->fd, place.name.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  by_descriptor = false;
+  return true;
+}
 
 HandleTable& table() {
   // Never destroyed: the programs' end-of-process handlers may still use handles; the host
@@ -351,8 +365,9 @@ int dos_seek(int handle, int32_t offset, int from, int32_t& position) {
   return DOS_OK;
 }
 
-// A file without a name (O_TMPFILE) is linked into its directory through /proc/self/fd, the
-// only way an unprivileged process can name it.
+// A file without a name (O_TMPFILE) is linked into its directory by its descriptor where the
+// kernel lets this process do so, else through /proc/self/fd (older kernels allow only that to an
+// unprivileged process).
 int dos_create_unnamed(const char* path, int& handle) {
   poll_break();
   // Only the directory matters: the name is looked at when the file is named.
@@ -380,38 +395,20 @@ int dos_create_unnamed(const char* path, int& handle) {
     return DOS_INVALID_FUNCTION;
   }
   OpenFile f{Kind::host, fd, true, true, true};
-  f.unnamed = true;
+  f.unnamed_in = place.dir;
   return table().add(std::move(f), handle);
 }
 
-int dos_name_unnamed(int handle, const char* path) {
+int dos_name_unnamed(int handle, const char* name) {
   poll_break();
   OpenFile* f = table().get(handle);
-  if (!f || !f->unnamed) return DOS_INVALID_HANDLE;
-  HostPath p;
-  std::string name;
+  if (!f || !f->unnamed_in) return DOS_INVALID_HANDLE;
   HostEntry place;
-  if (cached_directory_of(path, p, name)) {
-    if (p.is_device) return DOS_FILE_EXISTS;
-    std::string existing;
-    if (int error = indexed_name(*p.at.dir, p.at.dir_seen, name, existing))
-      return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
-    if (!existing.empty()) return DOS_FILE_EXISTS;
-    place = HostEntry{p.at.dir, p.at.dir_seen, name, {}};
-  } else {
-    if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
-    if (p.is_device || p.exists) return DOS_FILE_EXISTS;
-    if (p.parts.empty()) return DOS_ACCESS_DENIED;
-    place = p.named;
-  }
-  if (drive_map().drives[p.drive].removable) return DOS_ACCESS_DENIED;  // its free space was not counted
+  if (int rc = new_entry_in(f->unnamed_in, name, place)) return rc;
   if (int rc = check_change(place)) return rc;
-  char link[32];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", f->fd);
-  if (linkat(AT_FDCWD, link, place.dir->fd, place.name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-    return errno == EEXIST ? DOS_FILE_EXISTS : dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  if (!link_unnamed(f->fd, place)) return errno == EEXIST ? DOS_FILE_EXISTS : dos_error_from_errno(errno, DOS_ACCESS_DENIED);
   note_change(*place.dir, place.dir_seen, nullptr, &place.name);
-  f->unnamed = false;
+  f->unnamed_in = DirRef{};
   return DOS_OK;
 }
 

@@ -375,6 +375,19 @@ bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last)
   return true;
 }
 
+int new_entry_in(const DirRef& dir, const char* name, HostEntry& place) {
+  std::string part = without_trailing_dots(name);
+  if (part.find_first_not_of('.') == std::string::npos || part.find_first_of("\\/") != std::string::npos) return DOS_PATH_NOT_FOUND;
+  if (has_wildcard(part)) return DOS_FILE_NOT_FOUND;
+  std::string device;
+  if (device_name(part, device)) return DOS_FILE_EXISTS;
+  place = HostEntry{dir, {}, part, {}};
+  if (fstat(dir->fd, &place.dir_seen) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  std::string existing;
+  if (int error = indexed_name(*dir, place.dir_seen, part, existing)) return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
+  return existing.empty() ? DOS_OK : DOS_FILE_EXISTS;
+}
+
 int locate_beside(const char* first, const HostPath& a, const char* second, HostPath& b, bool follow_last) {
   int length = directory_length(first);
   if (length < 0 || a.parts.empty() || directory_length(second) != length ||

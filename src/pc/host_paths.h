@@ -46,6 +46,12 @@ int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 // last. False when only a walk can tell (a wildcard in the last component among others).
 bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last);
 
+// The place for a new entry `name` (a bare name, trailing dots meaning no extension) in dir, its
+// status taken now: 0, DOS_PATH_NOT_FOUND for a name with a separator, an empty one or one the
+// directory cannot be read for, DOS_FILE_NOT_FOUND for a wildcard, DOS_FILE_EXISTS when the name
+// (in any case) exists or is a device's.
+int new_entry_in(const DirRef& dir, const char* name, HostEntry& place);
+
 // locate() of second, where first was located as a: when both name an entry of the same
 // directory as written, second is looked up in the directory found for first.
 int locate_beside(const char* first, const HostPath& a, const char* second, HostPath& b, bool follow_last = true);

@@ -76,9 +76,10 @@ int create_new_file() {
 // Gives the unnamed file the target's name, or, when a file has that name already, the temporary
 // name, to be renamed over it; then closes it. 0, or 1 when neither name could be given.
 int name_and_close() {
-  int status = pc::dos_name_unnamed(reader.target_fd, reader.target_path);
+  auto name_of = [](const char* path) { return path + dir_length(path); };
+  int status = pc::dos_name_unnamed(reader.target_fd, name_of(reader.target_path));
   if (status == pc::DOS_FILE_EXISTS)
-    status = take_temp_name([](const char* name) { return pc::dos_name_unnamed(reader.target_fd, name); });
+    status = take_temp_name([&](const char* path) { return pc::dos_name_unnamed(reader.target_fd, name_of(path)); });
   unnamed = false;
   pc::dos_close(reader.target_fd);
   reader.target_fd = -1;
