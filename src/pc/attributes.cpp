@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "pc/break_key.h"
@@ -35,8 +34,18 @@ bool parse_value(const char* value, ssize_t length, uint16_t& bits) {
 
 uint16_t missing_value(bool directory) { return directory ? 0 : ATTR_ARCHIVE; }
 
+// "0x%x" of the kept bits (at most two hex digits), written directly: it is made for every
+// restored file.
 int format_value(uint16_t attributes, char (&text)[16]) {
-  return std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(attributes & KEPT_BITS));
+  static const char DIGITS[] = "0123456789abcdef";
+  const unsigned bits = attributes & KEPT_BITS;
+  int n = 0;
+  text[n++] = '0';
+  text[n++] = 'x';
+  if (bits > 0xF) text[n++] = DIGITS[bits >> 4];
+  text[n++] = DIGITS[bits & 0xF];
+  text[n] = '\0';
+  return n;
 }
 
 }  // namespace

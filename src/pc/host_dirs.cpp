@@ -185,7 +185,12 @@ DirRef root_dir(const std::string& root, struct stat& st) {
   return dir;
 }
 
-DirRef cached_dir(const std::string& root, const std::string& path) { return cached_at(key_of(root, path)); }
+DirRef cached_dir(const std::string& root, const std::string& path) {
+  // The key is built in one buffer kept for every lookup: no allocation once it is large enough.
+  static std::string& key = *new std::string;
+  key.assign(root).append(1, '\0').append(path);
+  return cached_at(key);
+}
 
 DirRef child_dir(const DirRef& parent, const std::string& name, const struct stat& st) {
   std::string path = join(parent->path, name);

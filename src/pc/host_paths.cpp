@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <string_view>
@@ -41,7 +42,14 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+// Both tests scan the name once (find_first_of would search its set for every character).
+bool has_wildcard(std::string_view s) {
+  for (char ch : s)
+    if (ch == '*' || ch == '?') return true;
+  return false;
+}
+
+bool is_separator(char ch) { return ch == '\\' || ch == '/'; }
 
 // The place below the root of an entry.
 std::string place_of(const HostEntry& e) {
@@ -176,15 +184,14 @@ int follow(const HostEntry& link, HostEntry& target) {
 }
 
 // DOS reads "NAME." as NAME: a trailing dot only says that there is no extension.
-std::string without_trailing_dots(std::string part) {
+std::string without_trailing_dots(std::string_view part) {
   size_t keep = part.find_last_not_of('.');
-  if (keep != std::string::npos) part.resize(keep + 1);
-  return part;
+  return std::string(keep == std::string_view::npos ? part : part.substr(0, keep + 1));
 }
 
 // The DOS path's components below the drive root, '.' and '..' applied; the drive in out.
 int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>& wanted) {
-  std::string path = dos_path ? dos_path : "";
+  std::string_view path = dos_path ? dos_path : "";
   size_t pos = 0;
   int drive = current_drive_index();
   if (path.size() >= 2 && path[1] == ':') {
@@ -198,15 +205,16 @@ int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>
   if (!drive_map().drives[drive].mapped) return DOS_INVALID_DRIVE;
   out.drive = drive;
   out.root = drive_root(drive);
-  if (pos < path.size() && (path[pos] == '\\' || path[pos] == '/')) {
+  if (pos < path.size() && is_separator(path[pos])) {
     ++pos;
   } else {
     wanted = current_dir_parts(drive);
   }
+  wanted.reserve(wanted.size() + 8);
   while (pos <= path.size()) {
-    size_t end = path.find_first_of("\\/", pos);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(pos, end - pos);
+    size_t end = pos;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    std::string_view part = path.substr(pos, end - pos);
     pos = end + 1;
     if (part.empty() || part == ".") continue;
     if (part == "..") {
@@ -377,7 +385,8 @@ bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last)
 
 int new_entry_in(const DirRef& dir, const char* name, HostEntry& place) {
   std::string part = without_trailing_dots(name);
-  if (part.find_first_not_of('.') == std::string::npos || part.find_first_of("\\/") != std::string::npos) return DOS_PATH_NOT_FOUND;
+  if (part.find_first_not_of('.') == std::string::npos || std::any_of(part.begin(), part.end(), is_separator))
+    return DOS_PATH_NOT_FOUND;
   if (has_wildcard(part)) return DOS_FILE_NOT_FOUND;
   std::string device;
   if (device_name(part, device)) return DOS_FILE_EXISTS;
