@@ -22,10 +22,10 @@ int set_handle_attributes(int handle, uint16_t attributes);
 // such a file (or the drive is removable); else 0 or the error of the path's lookup.
 int dos_create_unnamed(const char* path, int& handle);
 
-// Gives the file of dos_create_unnamed a name in the directory where it was made, as a DOS entry
-// stays in its directory whatever happens to the path that led there: 0, DOS_FILE_EXISTS when
-// the name (in any case) exists or is a device's, DOS_PATH_NOT_FOUND for a name that is not a bare
-// one, DOS_FILE_NOT_FOUND for a wildcard, or another DOS error.
+// Gives the file of dos_create_unnamed a name in the directory where it was made, as long as that
+// directory is still at its place in the drive: 0, DOS_FILE_EXISTS when the name (in any case)
+// exists or is a device's, DOS_PATH_NOT_FOUND for a name that is not a bare one or a directory
+// moved or removed meanwhile, DOS_FILE_NOT_FOUND for a wildcard, or another DOS error.
 int dos_name_unnamed(int handle, const char* name);
 
 }  // namespace pc

@@ -192,6 +192,10 @@ DirRef cached_dir(const std::string& root, const std::string& path) {
   return cached_at(key);
 }
 
+bool at_its_place(const HostDir& dir, struct stat& st) {
+  return stat(dir.host().c_str(), &st) == 0 && st.st_dev == dir.device && st.st_ino == dir.inode;
+}
+
 DirRef child_dir(const DirRef& parent, const std::string& name, const struct stat& st) {
   std::string path = join(parent->path, name);
   std::string key = key_of(parent->root, path);

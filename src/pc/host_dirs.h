@@ -69,6 +69,10 @@ DirRef root_dir(const std::string& root, struct stat& st);
 // nullptr when none is.
 DirRef cached_dir(const std::string& root, const std::string& path);
 
+// Whether the directory is still what its host path leads to, looked up by the host in one call
+// from the path of its drive root (so a directory moved elsewhere is not); its status in st.
+bool at_its_place(const HostDir& dir, struct stat& st);
+
 // The sub-directory `name` of parent whose status, not following links, is st (a directory);
 // nullptr when the name no longer holds that directory.
 DirRef child_dir(const DirRef& parent, const std::string& name, const struct stat& st);

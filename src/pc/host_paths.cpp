@@ -278,11 +278,10 @@ bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry
   }
   DirRef dir = cached_dir(out.root, place);
   if (!dir) return false;
-  std::string host = dir->host();
   struct stat st {};
-  if (stat(host.c_str(), &st) != 0 || st.st_dev != dir->device || st.st_ino != dir->inode) return false;
+  if (!at_its_place(*dir, st)) return false;
   out.parts.assign(wanted.begin(), wanted.end() - 1);
-  out.host = std::move(host);
+  out.host = dir->host();
   cur = HostEntry{dir, st, "", {}};
   return true;
 }
@@ -391,7 +390,7 @@ int new_entry_in(const DirRef& dir, const char* name, HostEntry& place) {
   std::string device;
   if (device_name(part, device)) return DOS_FILE_EXISTS;
   place = HostEntry{dir, {}, part, {}};
-  if (fstat(dir->fd, &place.dir_seen) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  if (!at_its_place(*dir, place.dir_seen)) return DOS_PATH_NOT_FOUND;
   std::string existing;
   if (int error = indexed_name(*dir, place.dir_seen, part, existing)) return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
   return existing.empty() ? DOS_OK : DOS_FILE_EXISTS;

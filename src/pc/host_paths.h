@@ -47,8 +47,8 @@ int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last);
 
 // The place for a new entry `name` (a bare name, trailing dots meaning no extension) in dir, its
-// status taken now: 0, DOS_PATH_NOT_FOUND for a name with a separator, an empty one or one the
-// directory cannot be read for, DOS_FILE_NOT_FOUND for a wildcard, DOS_FILE_EXISTS when the name
+// status taken now: 0, DOS_PATH_NOT_FOUND for a name with a separator or an empty one, or when the
+// directory is no longer at its place in the drive or cannot be read, DOS_FILE_NOT_FOUND for a wildcard, DOS_FILE_EXISTS when the name
 // (in any case) exists or is a device's.
 int new_entry_in(const DirRef& dir, const char* name, HostEntry& place);
 

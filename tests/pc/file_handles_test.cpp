@@ -180,8 +180,11 @@ TEST_F(DosFiles, AnUnnamedFileShowsOnlyOnceNamedAndLeavesNothingWhenDropped) {
   ASSERT_EQ(pc::dos_create_unnamed("c:\\dir\\NEW.TXT", h), 0);
   ASSERT_EQ(pc::dos_write(h, "fresh", 5, done), 0);
   EXPECT_EQ(names(), 1u);  // nothing shows while it is written
-  // The name is given in the directory where the file was made, also once that is renamed.
+  // The name is given in the directory where the file was made, and only while that directory
+  // is still where it was.
   ASSERT_EQ(pc::dos_rename("C:\\DIR", "C:\\MOVED"), 0);
+  EXPECT_EQ(pc::dos_name_unnamed(h, "NEW.TXT"), pc::DOS_PATH_NOT_FOUND);
+  ASSERT_EQ(pc::dos_rename("C:\\MOVED", "C:\\DIR"), 0);
   const std::pair<const char*, int> refused[] = {
       {"OLD.TXT", pc::DOS_FILE_EXISTS},  // in any case
       {"AUX.TXT", pc::DOS_FILE_EXISTS},  // a device's name
@@ -193,7 +196,6 @@ TEST_F(DosFiles, AnUnnamedFileShowsOnlyOnceNamedAndLeavesNothingWhenDropped) {
   for (const auto& [name, rc] : refused) EXPECT_EQ(pc::dos_name_unnamed(h, name), rc) << name;
   ASSERT_EQ(pc::dos_name_unnamed(h, "New.Txt."), 0);  // a trailing dot means no extension
   EXPECT_EQ(pc::dos_name_unnamed(h, "Again.Txt"), pc::DOS_INVALID_HANDLE);  // named once
-  ASSERT_EQ(pc::dos_rename("C:\\MOVED", "C:\\DIR"), 0);
   pc::dos_close(h);
   EXPECT_EQ(testsupport::read_file(c + "/DIR/New.Txt"), "fresh");
   EXPECT_EQ(testsupport::read_file(c + "/DIR/Old.Txt"), "old");
