@@ -135,6 +135,7 @@ DirRef keep(const std::string& key, int fd, const struct stat& st, const std::st
   dir->inode = st.st_ino;
   dir->root = root;
   dir->path = path;
+  dir->host_path = path.empty() ? root : root == "/" ? "/" + path : root + "/" + path;
   dir->used = ++cache().clock;
   cache().dirs[key] = dir;
   return dir;
@@ -158,9 +159,6 @@ HostDir::~HostDir() {
   if (fd >= 0) close(fd);
 }
 
-std::string HostDir::host() const {
-  return path.empty() ? root : root == "/" ? "/" + path : root + "/" + path;
-}
 
 std::string folded(const std::string& name) {
   std::string f = name;

@@ -33,7 +33,8 @@ struct HostDir {
   HostDir(const HostDir&) = delete;
   HostDir& operator=(const HostDir&) = delete;
   ~HostDir();
-  std::string host() const;  // the absolute host path of its place
+  std::string host_path;  // the absolute host path of its place: root and path joined
+  const std::string& host() const { return host_path; }
 };
 // A counted reference to a directory: it stays open while one is held, also once the cache has
 // let it go. The count lives in the directory itself: no separate control block.

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <string_view>
 
@@ -343,6 +344,7 @@ bool device_name(std::string_view name, std::string& device) {
   static const std::string_view DEVICES[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",  "COM3",
                                              "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   const std::string_view base = name.substr(0, name.find('.'));
+  if (base.size() < 3 || base.size() > 6 || !std::strchr("ncpalNCPAL", base[0])) return false;  // most names
   for (std::string_view dev : DEVICES) {
     if (base.size() != dev.size()) continue;
     size_t i = 0;
