@@ -107,6 +107,7 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
     StageSource source{stage_fill, nullptr};
     if (in_memory) {
       form.clear();
+      form.reserve(static_cast<size_t>(size) / 2);
       FormSink sink;
       lzw_compress(compress_tables, source, sink);
     } else {
