@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/ascii_lower.h"
@@ -118,8 +120,16 @@ int matching_entries(const DirRef& dir, const std::string& pattern, uint16_t mas
     DosFind f = entry_of(name, host_attributes(target), target.st);
     if (selected(f.attributes, mask)) found.push_back(f);
   }
-  std::sort(found.begin(), found.end(),
-            [](const DosFind& a, const DosFind& b) { return name_before(a.name, b.name); });
+  // Their names are sorted with the entries' places, not the entries themselves (some 300 bytes
+  // each), which are then copied once into that order.
+  std::vector<std::pair<std::string_view, uint32_t>> order;
+  order.reserve(found.size());
+  for (uint32_t i = 0; i < found.size(); ++i) order.emplace_back(found[i].name, i);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return name_before(a.first, b.first); });
+  std::vector<DosFind> sorted;
+  sorted.reserve(found.size() + 2);
+  for (const auto& entry : order) sorted.push_back(found[entry.second]);
+  found.swap(sorted);
   if (!dir->path.empty() && (mask & ATTR_DIRECTORY)) {
     std::string parent = dir->host().substr(0, dir->host().rfind('/'));
     for (const auto& [name, host] : {std::pair<std::string, std::string>{".", dir->host()}, {"..", parent}}) {

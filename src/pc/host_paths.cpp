@@ -323,14 +323,14 @@ int directory_length(const char* path) {
 
 }  // namespace
 
-bool same_name(const std::string& a, const std::string& b) {
+bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   return true;
 }
 
-bool name_before(const std::string& a, const std::string& b) {
+bool name_before(std::string_view a, std::string_view b) {
   size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
     char x = ascii_lower(a[i]), y = ascii_lower(b[i]);

@@ -64,8 +64,8 @@ DirRef open_dir(const HostEntry& entry);
 int follow_link(const HostEntry& link, HostEntry& target);
 
 // Case-insensitive (ASCII) equality and order of names, as DOS compares them.
-bool same_name(const std::string& a, const std::string& b);
-bool name_before(const std::string& a, const std::string& b);
+bool same_name(std::string_view a, std::string_view b);
+bool name_before(std::string_view a, std::string_view b);
 
 // Whether a name (its part before the first '.') names a DOS character device: NUL, CON, AUX, ...
 bool device_name(std::string_view name, std::string& device);
