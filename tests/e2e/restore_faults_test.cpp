@@ -157,6 +157,36 @@ TEST(RestoreFaults, AReplacedFileIsNeverMissing) {
   }
 }
 
+// A new file is linked in by its descriptor; where the kernel refuses that (as older kernels do
+// for an unprivileged process) it is linked through /proc, and a link that fails otherwise ends
+// the run without leaving the file or a temporary one behind.
+TEST(RestoreFaults, ANewFileIsLinkedInOrNotAtAll) {
+  SKIP_WITHOUT_STRACE();
+  struct Case {
+    const char* fault;
+    int status;
+  };
+  for (const Case& k : {Case{"error=ENOENT", 0}, Case{"error=EPERM", 0}, Case{"error=EIO", 1}}) {
+    SCOPED_TRACE(k.fault);
+    Pc pc;
+    write_set({pc.c}, stream_of({{"/a.txt", "first"}, {"/b.txt", "second"}}), {}, "", "bk.tav");
+    testsupport::RunOptions o;
+    o.cwd = pc.c;
+    o.env = {{"QVR_DRIVES", pc.drives}, {"QVR_TERMINAL", "none"}, {"QVR_KEYS", "k"}};
+    auto r = fault_test::run_injected(testsupport::built_program("qvrload"), {"x", "bk", "-q"}, o,
+                                      std::string("linkat:") + k.fault + ":when=1");
+    EXPECT_EQ(r.status, k.status) << r.err;
+    EXPECT_EQ(temporary_files(pc.c), std::vector<std::string>{});
+    if (k.status == 0) {
+      EXPECT_EQ(c_file(pc, "a.txt"), "first");
+      EXPECT_EQ(c_file(pc, "b.txt"), "second");
+    } else {
+      EXPECT_NE(r.err.find("Can't create /a.txt"), std::string::npos) << r.err;
+      EXPECT_FALSE(testsupport::file_exists(pc.c + "/a.txt"));
+    }
+  }
+}
+
 // The descriptor of the archive, from the trace of its opening.
 std::string archive_fd(const std::vector<fault_test::Call>& calls, const std::string& name) {
   for (const auto& c : calls)
