@@ -2,6 +2,7 @@
 // Declared in dos.h and host_attributes.h.
 #include <fcntl.h>
 #include <sys/xattr.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,12 +49,12 @@ int format_value(uint16_t attributes, char (&text)[16]) {
   return n;
 }
 
-}  // namespace
-
-uint16_t host_attributes(const std::string& host, const struct stat& st) {
+// The attributes of an entry whose status is st from the stored value that `get` reads into a
+// buffer (its length, or -1).
+template <class Get> uint16_t attributes_from(const struct stat& st, Get get) {
   bool directory = S_ISDIR(st.st_mode);
   char value[16];
-  ssize_t n = lgetxattr(host.c_str(), XATTR_NAME, value, sizeof value);
+  ssize_t n = get(value, sizeof value);
   uint16_t bits = 0;
   if (n < 0 || !parse_value(value, n, bits)) bits = missing_value(directory);
   if (directory) bits |= ATTR_DIRECTORY;
@@ -61,7 +62,45 @@ uint16_t host_attributes(const std::string& host, const struct stat& st) {
   return bits;
 }
 
+// getxattrat(2) of kernels from 6.13, which the C library here does not wrap: the value of a
+// name in a directory (a link not followed) without a walk of the whole host path.
+#if defined(__x86_64__) || defined(__aarch64__)
+constexpr long GETXATTRAT = 464;  // the same number on both
+struct XattrArgs {
+  uint64_t value;
+  uint32_t size;
+  uint32_t flags;
+};
+ssize_t value_at(int dir_fd, const char* name, char* value, size_t size) {
+  XattrArgs args{reinterpret_cast<uintptr_t>(value), static_cast<uint32_t>(size), 0};
+  return syscall(GETXATTRAT, dir_fd, name, AT_SYMLINK_NOFOLLOW, XATTR_NAME, &args, sizeof args);
+}
+#else
+ssize_t value_at(int, const char*, char*, size_t) {
+  errno = ENOSYS;
+  return -1;
+}
+#endif
+
+}  // namespace
+
+uint16_t host_attributes(const std::string& host, const struct stat& st) {
+  return attributes_from(st, [&](char* value, size_t size) { return lgetxattr(host.c_str(), XATTR_NAME, value, size); });
+}
+
 uint16_t host_attributes(const HostEntry& entry) {
+  static bool has_getxattrat = true;
+  if (has_getxattrat && entry.name != ".") {
+    int error = 0;
+    uint16_t bits = attributes_from(entry.st, [&](char* value, size_t size) {
+      ssize_t n = value_at(entry.dir->fd, entry.name.c_str(), value, size);
+      error = n < 0 ? errno : 0;
+      return n;
+    });
+    if (error == 0 || error == ENODATA || error == ENOTSUP) return bits;
+    // A kernel without the call, or a filter that refuses it: the path as before, from now on.
+    if (error == ENOSYS || error == EPERM) has_getxattrat = false;
+  }
   std::string host = entry.dir->host();
   if (entry.name != ".") host = host == "/" ? "/" + entry.name : host + "/" + entry.name;
   return host_attributes(host, entry.st);
