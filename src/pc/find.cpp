@@ -110,6 +110,7 @@ int matching_entries(const DirRef& dir, const std::string& pattern, uint16_t mas
   std::vector<DosFind> dots;
   std::vector<std::string> names;
   if (int error = read_names(*dir, names)) return error;
+  found.reserve(names.size());
   for (const std::string& name : names) {
     if (!wildcard_match(pattern, name)) continue;
     HostEntry entry{dir, {}, name, {}};
