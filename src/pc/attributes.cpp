@@ -1,8 +1,8 @@
 // File attributes: read-only on the host's permission bits, the others in user.DOSATTRIB.
 // Declared in dos.h and host_attributes.h.
 #include <fcntl.h>
-#include <sys/xattr.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -43,7 +43,7 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// Both tests scan the name once (find_first_of would search its set for every character).
+// One scan of the name (find_first_of would search its set for every character).
 bool has_wildcard(std::string_view s) {
   for (char ch : s)
     if (ch == '*' || ch == '?') return true;
@@ -344,7 +344,8 @@ bool device_name(std::string_view name, std::string& device) {
   static const std::string_view DEVICES[] = {"NUL",  "CON",  "PRN",  "AUX",  "COM1", "COM2",  "COM3",
                                              "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   const std::string_view base = name.substr(0, name.find('.'));
-  if (base.size() < 3 || base.size() > 6 || !std::strchr("ncpalNCPAL", base[0])) return false;  // most names
+  // Names of another length or first letter, nearly all, are told at once.
+  if (base.size() < 3 || base.size() > 6 || !std::strchr("ncpalNCPAL", base[0])) return false;
   for (std::string_view dev : DEVICES) {
     if (base.size() != dev.size()) continue;
     size_t i = 0;
