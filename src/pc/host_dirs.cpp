@@ -31,7 +31,16 @@ DirCache& cache() {
   return c;
 }
 
-std::string key_of(const std::string& root, const std::string& path) { return root + '\0' + path; }
+// A directory's key in the cache: its root, '\0', its place below the root.
+void make_key(std::string& key, const std::string& root, const std::string& path) {
+  key.assign(root).append(1, '\0').append(path);
+}
+
+std::string key_of(const std::string& root, const std::string& path) {
+  std::string key;
+  make_key(key, root, path);
+  return key;
+}
 
 std::string join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "/" + name; }
 
@@ -159,7 +168,6 @@ HostDir::~HostDir() {
   if (fd >= 0) close(fd);
 }
 
-
 std::string folded(const std::string& name) {
   std::string f = name;
   for (char& ch : f) ch = ascii_lower(ch);
@@ -186,7 +194,7 @@ DirRef root_dir(const std::string& root, struct stat& st) {
 DirRef cached_dir(const std::string& root, const std::string& path) {
   // The key is built in one buffer kept for every lookup: no allocation once it is large enough.
   static std::string& key = *new std::string;
-  key.assign(root).append(1, '\0').append(path);
+  make_key(key, root, path);
   return cached_at(key);
 }
 

@@ -21,6 +21,7 @@ struct HostDir {
   std::string root;  // the drive root as mapped
   std::string real;  // the root's real path (roots only)
   std::string path;  // its place below the root, links resolved: host names joined by '/'
+  std::string host_path;  // the absolute host path of that place: root and path joined
   // The index: folded name -> the host names of that form, in byte order. It holds while the
   // directory's change time (with nanoseconds) and link count are those recorded.
   bool indexed = false;
@@ -33,7 +34,6 @@ struct HostDir {
   HostDir(const HostDir&) = delete;
   HostDir& operator=(const HostDir&) = delete;
   ~HostDir();
-  std::string host_path;  // the absolute host path of its place: root and path joined
   const std::string& host() const { return host_path; }
 };
 // A counted reference to a directory: it stays open while one is held, also once the cache has

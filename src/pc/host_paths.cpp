@@ -43,13 +43,6 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// One scan of the name (find_first_of would search its set for every character).
-bool has_wildcard(std::string_view s) {
-  for (char ch : s)
-    if (ch == '*' || ch == '?') return true;
-  return false;
-}
-
 bool is_separator(char ch) { return ch == '\\' || ch == '/'; }
 
 // The place below the root of an entry.
@@ -323,6 +316,13 @@ int directory_length(const char* path) {
 
 }  // namespace
 
+bool has_wildcard(std::string_view name) {
+  // One scan of the name (find_first_of would search its set for every character).
+  for (char ch : name)
+    if (ch == '*' || ch == '?') return true;
+  return false;
+}
+
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -347,10 +347,7 @@ bool device_name(std::string_view name, std::string& device) {
   // Names of another length or first letter, nearly all, are told at once.
   if (base.size() < 3 || base.size() > 6 || !std::strchr("ncpalNCPAL", base[0])) return false;
   for (std::string_view dev : DEVICES) {
-    if (base.size() != dev.size()) continue;
-    size_t i = 0;
-    while (i < base.size() && ascii_lower(base[i]) == ascii_lower(dev[i])) ++i;
-    if (i == base.size()) {
+    if (same_name(base, dev)) {
       device = dev;
       return true;
     }

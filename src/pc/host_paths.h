@@ -47,9 +47,9 @@ int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last);
 
 // The place for a new entry `name` (a bare name, trailing dots meaning no extension) in dir, its
-// status taken now: 0, DOS_PATH_NOT_FOUND for a name with a separator or an empty one, or when the
-// directory is no longer at its place in the drive or cannot be read, DOS_FILE_NOT_FOUND for a wildcard, DOS_FILE_EXISTS when the name
-// (in any case) exists or is a device's.
+// status taken now: 0, DOS_PATH_NOT_FOUND for a name with a separator or an empty one, or when
+// the directory is no longer at its place in the drive or cannot be read, DOS_FILE_NOT_FOUND for
+// a wildcard, DOS_FILE_EXISTS when the name (in any case) exists or is a device's.
 int new_entry_in(const DirRef& dir, const char* name, HostEntry& place);
 
 // locate() of second, where first was located as a: when both name an entry of the same
@@ -66,6 +66,9 @@ int follow_link(const HostEntry& link, HostEntry& target);
 // Case-insensitive (ASCII) equality and order of names, as DOS compares them.
 bool same_name(std::string_view a, std::string_view b);
 bool name_before(std::string_view a, std::string_view b);
+
+// Whether a name holds a DOS wildcard, '*' or '?'.
+bool has_wildcard(std::string_view name);
 
 // Whether a name (its part before the first '.') names a DOS character device: NUL, CON, AUX, ...
 bool device_name(std::string_view name, std::string& device);

@@ -91,9 +91,9 @@ void refuse(const char* format, const char* name) {
 }
 
 // Copies the entry's data, from data_fd or from the compressed form in memory. A file that cannot
-// be read whole ends the backup: its entry is
-// completed with zero bytes and a checksum that cannot match, so that no restore takes the cut
-// copy for the file, and the file is neither deleted nor given a cleared archive bit.
+// be read whole ends the backup: its entry is completed with zero bytes and a checksum that
+// cannot match, so that no restore takes the cut copy for the file, and the file is neither
+// deleted nor given a cleared archive bit.
 void copy_data(uint16_t staged_sum, int data_fd, const uint8_t* data) {
   uint16_t sum = 0;
   const int32_t length = entry_header.stored_length;

@@ -20,6 +20,7 @@
 #include "pc/file_handles.h"
 #include "tav/archive_format.h"
 #include "tav/lzw.h"
+#include "tav/staging.h"
 
 namespace {
 
@@ -94,11 +95,6 @@ struct FileSource {
   }
 };
 
-struct MemorySink {
-  std::vector<uint8_t>& bytes;
-  void write(const uint8_t* data, long n) { bytes.insert(bytes.end(), data, data + n); }
-};
-
 // The first job that no thread has begun.
 std::shared_ptr<Job> next_queued(const Ahead& a) {
   for (const auto& j : a.jobs)
@@ -110,7 +106,7 @@ std::shared_ptr<Job> next_queued(const Ahead& a) {
 // finished.
 void compress_job(LzwCompressTables& tables, Job& job) {
   FileSource source{job.fd, job.size};
-  MemorySink sink{job.form};
+  FormSink sink{job.form};
   job.form.reserve(static_cast<size_t>(job.size) / 2);
   lzw_compress(tables, source, sink);
   Ahead& a = ahead();

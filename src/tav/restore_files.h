@@ -11,6 +11,6 @@ int create_target();
 int make_dirs_and_create(const char* path);
 // Date and time, closing, putting the file in place, attributes.
 void finish_file();
-// Closes and deletes (or leaves unnamed) a new file that was not put in place (at the end of the process, and
-// for harnesses that catch the end of a run).
+// Closes and deletes (or leaves unnamed) a new file that was not put in place (at the end of the
+// process, and for harnesses that catch the end of a run).
 void discard_temporary_file();

@@ -1,7 +1,6 @@
 // Whether an entry's stored name may be restored where it points.
 #include "tav/safe_target.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -54,7 +53,7 @@ TargetPlace check_target(const char* path, bool within_current_dir) {
     if (part.empty()) break;
     last = part;
     std::string device;
-    if (std::any_of(part.begin(), part.end(), [](char ch) { return ch == '*' || ch == '?'; })) return TargetPlace::wildcard;
+    if (pc::has_wildcard(part)) return TargetPlace::wildcard;
     if (pc::device_name(part, device)) return TargetPlace::device;
     if (part == ".") continue;
     if (part == "..") {

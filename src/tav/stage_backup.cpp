@@ -29,10 +29,6 @@ constexpr int32_t MAX_FORM_IN_MEMORY = 4 << 20;
 std::vector<uint8_t> form;
 bool form_ahead = false;  // `form` holds what a worker made of the file being stored, in_sum its sum
 
-struct FormSink {
-  void write(const uint8_t* bytes, long n) { form.insert(form.end(), bytes, bytes + n); }
-};
-
 // Reads up to max bytes of the file being stored, summing them; -1 at its end. Bytes beyond the
 // size that its status gave are left out, so that the stream holds what the header says.
 long stage_fill(uint8_t* buffer, long max) {
@@ -108,7 +104,7 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
     if (in_memory) {
       form.clear();
       form.reserve(static_cast<size_t>(size) / 2);
-      FormSink sink;
+      FormSink sink{form};
       lzw_compress(compress_tables, source, sink);
     } else {
       StageSink sink{stage_write};

@@ -2,6 +2,7 @@
 // and sink through which they run the LZW coder.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 constexpr int STAGE_BUF_SIZE = 30720;
 
@@ -16,4 +17,10 @@ struct StageSource {
 struct StageSink {
   void (*put)(const uint8_t* bytes, long n);
   void write(const uint8_t* bytes, long n) { put(bytes, n); }
+};
+
+// The compressor's sink for a compressed form held in memory.
+struct FormSink {
+  std::vector<uint8_t>& bytes;
+  void write(const uint8_t* data, long n) { bytes.insert(bytes.end(), data, data + n); }
 };
