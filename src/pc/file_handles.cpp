@@ -291,6 +291,15 @@ int host_file_identity(int handle, uint64_t& device, uint64_t& inode) {
   return DOS_OK;
 }
 
+bool KnownIdentity::is(int handle, uint64_t device, uint64_t inode) {
+  if (handle < 0) return false;
+  if (!read_) {
+    if (host_file_identity(handle, device_, inode_) != 0) return false;
+    read_ = true;
+  }
+  return device == device_ && inode == inode_;
+}
+
 int set_handle_attributes(int handle, uint16_t attributes) {
   poll_break();
   OpenFile* f = table().get(handle);

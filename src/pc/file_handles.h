@@ -12,6 +12,19 @@ int host_descriptor(int handle, int& fd);
 // (also for a device).
 int host_file_identity(int handle, uint64_t& device, uint64_t& inode);
 
+// The host identity of a file kept open as a handle, read at its first comparison and kept until
+// forget() (when the handle is closed or another file opened in its place).
+class KnownIdentity {
+ public:
+  // Whether the file behind handle (-1: none) is the host file device/inode.
+  bool is(int handle, uint64_t device, uint64_t inode);
+  void forget() { read_ = false; }
+
+ private:
+  bool read_ = false;
+  uint64_t device_ = 0, inode_ = 0;
+};
+
 // Sets the attributes of an open file (the four that dos_set_attributes sets) on its descriptor:
 // 0, DOS_INVALID_HANDLE, or DOS_ACCESS_DENIED for a device or bits that cannot be kept.
 int set_handle_attributes(int handle, uint16_t attributes);

@@ -21,8 +21,7 @@ int temp_fd = -1;       // the temporary file, open from the first file compress
 int32_t in_left = 0;    // bytes of the file (its size when its status was read) not read yet
 bool in_failed = false; // a read of the file failed
 int32_t temp_length = 0;  // the temporary file's length
-bool temp_known = false;  // its host identity, read once it is created
-uint64_t temp_device = 0, temp_inode = 0;
+pc::KnownIdentity temp_identity;
 // The compressed form of a file of up to MAX_FORM_IN_MEMORY bytes, made by a worker or here: it
 // goes to the temporary file in one write and from memory into the archive.
 constexpr int32_t MAX_FORM_IN_MEMORY = 4 << 20;
@@ -90,7 +89,6 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
     pc::err_printf("Can't create %s\n", run_settings.temp_file);
     end_run(1);
   }
-  if (!temp_known) temp_known = pc::host_file_identity(temp_fd, temp_device, temp_inode) == 0;
   if (seek_failed(temp_fd, 0, pc::SEEK_FROM_START, position, run_settings.temp_file)) return false;
   in_failed = false;
   const bool in_memory = size <= MAX_FORM_IN_MEMORY;
@@ -148,9 +146,9 @@ void close_stage() {
   pc::dos_close(temp_fd);
   temp_fd = -1;
   temp_length = 0;
-  temp_known = false;
+  temp_identity.forget();
 }
 
 bool is_stage_file(uint64_t device, uint64_t inode) {
-  return temp_fd >= 0 && temp_known && device == temp_device && inode == temp_inode;
+  return temp_identity.is(temp_fd, device, inode);
 }

@@ -20,9 +20,7 @@
 namespace {
 
 int16_t current_disk = 0;  // number of the volume being written; 0 before the first
-// The open volume's host identity, read at its first comparison after it was opened.
-bool identity_read = false;
-uint64_t volume_device = 0, volume_inode = 0;
+pc::KnownIdentity volume_identity;  // the open volume's
 
 int32_t header_pos = 0;    // offset in block_buf of the next entry header to account for
 int64_t skip_left = 0;     // when not 0: stream bytes still to be written before that header
@@ -155,7 +153,7 @@ void start_volume() {
       erase_tree(run_settings.drive);
     }
     if (pc::dos_create(vpath(), 0, volume_fd) != 0) fail("Can't create %s\n");
-    identity_read = false;
+    volume_identity.forget();
     int32_t room = removable_free_bytes();
     if (room < 0 || room >= MIN_VOLUME_ROOM) break;
     pc::dos_close(volume_fd);
@@ -189,7 +187,7 @@ void append_volume() {
       run_settings.wait_first = 1;
     }
     if (pc::dos_open(vpath(), pc::OPEN_READ_WRITE, volume_fd) != 0) fail("Can't open %s\n");
-    identity_read = false;
+    volume_identity.forget();
     uint8_t bytes[DISK_HEADER_SIZE];
     uint32_t got = 0;
     if (pc::dos_read(volume_fd, bytes, DISK_HEADER_SIZE, got) != 0 || got != DISK_HEADER_SIZE)
@@ -220,14 +218,7 @@ void append_volume() {
   if (!run_settings.quiet) pc::out_printf("\nThis is disk number %d\n\n", current_disk);
 }
 
-bool is_volume_file(uint64_t device, uint64_t inode) {
-  if (volume_fd < 0) return false;
-  if (!identity_read) {
-    if (pc::host_file_identity(volume_fd, volume_device, volume_inode) != 0) return false;
-    identity_read = true;
-  }
-  return device == volume_device && inode == volume_inode;
-}
+bool is_volume_file(uint64_t device, uint64_t inode) { return volume_identity.is(volume_fd, device, inode); }
 
 void close_volume(char flag) {
   closed_volumes.push_back({disk_hdr.disk_number, disk_hdr.creation_time});
