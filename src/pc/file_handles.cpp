@@ -374,30 +374,55 @@ int dos_seek(int handle, int32_t offset, int from, int32_t& position) {
   return DOS_OK;
 }
 
+namespace {
+
+// The directory where dos_create_unnamed makes its file, and that file opened in it: the cached
+// directory of the path taken without a look at its place when `check_place` is false (the file
+// shows nowhere until dos_name_unnamed, which checks the place, links it in), else the directory
+// that the lookup finds; `cached` tells which. The descriptor, or -1 with the DOS error in rc.
+int open_unnamed(const char* path, bool check_place, HostEntry& place, bool& cached, int& rc) {
+  HostPath p;
+  std::string last;
+  cached = cached_directory_of(path, p, last, check_place);
+  if (cached) {
+    place = HostEntry{p.at.dir, p.at.dir_seen, last, {}};
+  } else {
+    rc = locate(path, p, false);
+    if (rc) {
+      if (rc == DOS_FILE_NOT_FOUND) rc = DOS_PATH_NOT_FOUND;
+      return -1;
+    }
+    if (p.parts.empty()) {
+      rc = DOS_ACCESS_DENIED;
+      return -1;
+    }
+    place = HostEntry{p.named.dir, p.named.dir_seen, p.named.name, {}};
+  }
+  rc = p.is_device ? DOS_ACCESS_DENIED
+       : drive_map().drives[p.drive].removable ? DOS_INVALID_FUNCTION  // its free space counts names
+                                                : check_change(place);
+  if (rc) return -1;
+  int fd = open_beneath(place.dir->fd, ".", O_TMPFILE | O_RDWR, 0666);
+  if (fd < 0)
+    rc = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? DOS_INVALID_FUNCTION
+                                                                    : dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+  return fd;
+}
+
+}  // namespace
+
 // A file without a name (O_TMPFILE) is linked into its directory by its descriptor where the
 // kernel lets this process do so, else through /proc/self/fd (older kernels allow only that to an
 // unprivileged process).
 int dos_create_unnamed(const char* path, int& handle) {
   poll_break();
-  // Only the directory matters: the name is looked at when the file is named.
-  HostPath p;
-  std::string last;
   HostEntry place;
-  if (cached_directory_of(path, p, last)) {
-    place = HostEntry{p.at.dir, p.at.dir_seen, last, {}};
-  } else {
-    if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
-    if (p.parts.empty()) return DOS_ACCESS_DENIED;
-    place = HostEntry{p.named.dir, p.named.dir_seen, p.named.name, {}};
-  }
-  if (p.is_device) return DOS_ACCESS_DENIED;
-  if (drive_map().drives[p.drive].removable) return DOS_INVALID_FUNCTION;  // its free space counts names
-  if (int rc = check_change(place)) return rc;
-  int fd = open_beneath(place.dir->fd, ".", O_TMPFILE | O_RDWR, 0666);
-  if (fd < 0) {
-    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return DOS_INVALID_FUNCTION;
-    return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
-  }
+  int rc = DOS_OK;
+  bool cached = false;
+  int fd = open_unnamed(path, false, place, cached, rc);
+  // A cached directory that can no longer take the file (removed meanwhile): the lookup decides.
+  if (fd < 0 && cached) fd = open_unnamed(path, true, place, cached, rc);
+  if (fd < 0) return rc;
   static const bool can_name = access("/proc/self/fd", X_OK) == 0;
   if (!can_name) {
     ::close(fd);

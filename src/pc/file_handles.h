@@ -32,7 +32,8 @@ int set_handle_attributes(int handle, uint16_t attributes);
 // Creates a file that has no name yet in the directory where `path` (which need not exist)
 // would be: nothing shows in the directory until dos_name_unnamed names it, and closing the
 // handle before that leaves nothing behind. DOS_INVALID_FUNCTION where the host cannot make
-// such a file (or the drive is removable); else 0 or the error of the path's lookup.
+// such a file (or the drive is removable); else 0 or the error of the path's lookup. A directory
+// held open for the path is taken without a look at its place: dos_name_unnamed makes that look.
 int dos_create_unnamed(const char* path, int& handle);
 
 // Gives the file of dos_create_unnamed a name in the directory where it was made, as long as that

@@ -262,8 +262,9 @@ int step(HostPath& out, HostEntry& cur, const std::string& part, bool last, bool
 // The directory of a path's last component straight from the cache, when the components before
 // it are written as the host spells them and that place, looked up by the host in one call from
 // the drive root's path, is still the directory cached for it: what the walk would find, without
-// a call per component. Fills out's parts and host, and cur with the directory.
-bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry& cur) {
+// a call per component. Fills out's parts and host, and cur with the directory. Without
+// check_place the cached directory is taken unlooked-at (cur's status left empty).
+bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry& cur, bool check_place = true) {
   std::string place;
   for (size_t i = 0; i + 1 < wanted.size(); ++i) {
     if (has_wildcard(wanted[i])) return false;
@@ -273,7 +274,7 @@ bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry
   DirRef dir = cached_dir(out.root, place);
   if (!dir) return false;
   struct stat st {};
-  if (!at_its_place(*dir, st)) return false;
+  if (check_place && !at_its_place(*dir, st)) return false;
   out.parts.assign(wanted.begin(), wanted.end() - 1);
   out.host = dir->host();
   cur = HostEntry{dir, st, "", {}};
@@ -368,11 +369,11 @@ int follow_link(const HostEntry& link, HostEntry& target) {
 
 int locate(const char* dos_path, HostPath& out, bool follow_last) { return walk(dos_path, out, follow_last, false); }
 
-bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last) {
+bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last, bool check_place) {
   out = HostPath{};
   std::vector<std::string> wanted;
   HostEntry dir;
-  if (dos_components(dos_path, out, wanted) != DOS_OK || wanted.size() < 2 || !cached_way(out, wanted, dir))
+  if (dos_components(dos_path, out, wanted) != DOS_OK || wanted.size() < 2 || !cached_way(out, wanted, dir, check_place))
     return false;
   last = wanted.back();
   if (has_wildcard(last)) return false;

@@ -211,6 +211,16 @@ TEST_F(DosFiles, AnUnnamedFileShowsOnlyOnceNamedAndLeavesNothingWhenDropped) {
   pc::dos_close(h);
   EXPECT_EQ(names(), 2u);
 
+  // Another process removes the directory held open and makes a new one in its place: the file
+  // is made, and named, in the new one.
+  std::filesystem::remove_all(c + "/DIR");
+  std::filesystem::create_directory(c + "/DIR");
+  ASSERT_EQ(pc::dos_create_unnamed("C:\\DIR\\AGAIN.TXT", h), 0);
+  ASSERT_EQ(pc::dos_write(h, "again", 5, done), 0);
+  ASSERT_EQ(pc::dos_name_unnamed(h, "AGAIN.TXT"), 0);
+  pc::dos_close(h);
+  EXPECT_EQ(testsupport::read_file(c + "/DIR/AGAIN.TXT"), "again");
+
   EXPECT_EQ(pc::dos_create_unnamed("C:\\NODIR\\X.TXT", h), pc::DOS_PATH_NOT_FOUND);
   EXPECT_EQ(pc::dos_create_unnamed("A:\\X.TXT", h), pc::DOS_INVALID_FUNCTION);  // a disk's free space counts names
 }
