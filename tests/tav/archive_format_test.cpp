@@ -132,6 +132,17 @@ TEST(EntryChecksum, SumsBytesAsSigned) {
   // The sum runs on across calls as one sum.
   const uint8_t ab[] = {'a', 'b'}, c[] = {'c'};
   EXPECT_EQ(checksum_add(checksum_add(0, ab, 2), c, 1), 0x0126);
+  // Every length and alignment around the wide runs (64, 16 and 1 byte at a time) against the
+  // plain sum.
+  uint8_t bytes[300];
+  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(i * 167 + 13);
+  for (size_t start = 0; start < 4; ++start) {
+    for (size_t n = 0; n + start <= sizeof bytes; ++n) {
+      uint16_t plain = 7;
+      for (size_t i = 0; i < n; ++i) plain = static_cast<uint16_t>(plain + static_cast<int8_t>(bytes[start + i]));
+      ASSERT_EQ(checksum_add(7, bytes + start, n), plain) << start << " " << n;
+    }
+  }
 }
 
 TEST(StoredNames, NormalisedAndWithoutDrive) {
