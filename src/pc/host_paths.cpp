@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <utility>
 
 #include "pc/ascii_lower.h"
 #include "pc/current_dir.h"
@@ -39,8 +40,10 @@ Confinement& confinement() {
   return c;
 }
 
-std::string join(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
+// Adds a name to a host path, in place.
+void append_name(std::string& path, const std::string& name) {
+  if (path != "/") path += '/';
+  path += name;
 }
 
 bool is_separator(char ch) { return ch == '\\' || ch == '/'; }
@@ -54,6 +57,17 @@ std::string place_of(const HostEntry& e) {
 bool within(const std::string& place, const std::string& bound) {
   return bound.empty() || place == bound ||
          (place.size() > bound.size() && place.compare(0, bound.size(), bound) == 0 && place[bound.size()] == '/');
+}
+
+// within(place_of(e), bound), without making the place: an entry lies within the bound when its
+// directory does, or when it is the bound itself.
+bool entry_within(const HostEntry& e, const std::string& bound) {
+  const std::string& dir = e.dir->path;
+  if (within(dir, bound)) return true;
+  if (e.name == ".") return false;
+  if (dir.empty()) return bound == e.name;
+  return bound.size() == dir.size() + 1 + e.name.size() && bound.compare(0, dir.size(), dir) == 0 &&
+         bound[dir.size()] == '/' && bound.compare(dir.size() + 1, std::string::npos, e.name) == 0;
 }
 
 std::vector<std::string> split(const std::string& text) {
@@ -231,25 +245,28 @@ int step(HostPath& out, HostEntry& cur, const std::string& part, bool last, bool
   int error = lookup(cur, part, entry.name, entry.st);
   if (error == ENOENT && (last || partial)) {
     out.parts.push_back(part);
-    out.host = join(out.host, part);
+    append_name(out.host, part);
     out.exists = false;
     entry.name = part;
-    out.at = out.named = entry;
+    out.named = entry;
+    out.at = std::move(entry);
     done = true;
     return DOS_OK;
   }
   if (error) return dos_error_from_errno(error, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
   out.parts.push_back(entry.name);
-  out.host = join(out.host, entry.name);
-  HostEntry target = entry;
-  if (S_ISLNK(entry.st.st_mode) && (!last || follow_last)) {
-    int rc = follow(entry, target);
+  append_name(out.host, entry.name);
+  const bool link = S_ISLNK(entry.st.st_mode) && (!last || follow_last);
+  HostEntry followed;
+  if (link) {
+    int rc = follow(entry, followed);
     if (rc == LINK_OUT) return partial ? LINK_OUT : last ? DOS_ACCESS_DENIED : DOS_PATH_NOT_FOUND;
     if (rc) return dos_error_from_errno(rc, last ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND);
   }
+  const HostEntry& target = link ? followed : entry;
   if (last) {
     out.at = target;
-    out.named = entry;
+    out.named = std::move(entry);
     return DOS_OK;
   }
   if (!S_ISDIR(target.st.st_mode)) return DOS_PATH_NOT_FOUND;
@@ -276,6 +293,7 @@ bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry
   struct stat st {};
   if (check_place && !at_its_place(*dir, st)) return false;
   out.parts.assign(wanted.begin(), wanted.end() - 1);
+  out.host.reserve(dir->host().size() + 1 + wanted.back().size());  // room for the last component
   out.host = dir->host();
   cur = HostEntry{dir, st, "", {}};
   return true;
@@ -287,6 +305,7 @@ int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
   out = HostPath{};
   std::vector<std::string> wanted;
   if (int rc = dos_components(dos_path, out, wanted)) return rc;
+  out.parts.reserve(wanted.size());
   HostEntry cur;
   size_t first = 0;
   if (wanted.size() >= 2 && cached_way(out, wanted, cur)) {
@@ -436,7 +455,7 @@ int confine_changes(const char* dos_dir) {
 int check_change(const HostEntry& entry) {
   const Confinement& c = confinement();
   if (!c.set) return DOS_OK;
-  return entry.dir->root == c.root && within(place_of(entry), c.path) ? DOS_OK : DOS_ACCESS_DENIED;
+  return entry.dir->root == c.root && entry_within(entry, c.path) ? DOS_OK : DOS_ACCESS_DENIED;
 }
 
 int path_within_confinement(const char* dos_path) {
@@ -444,8 +463,7 @@ int path_within_confinement(const char* dos_path) {
   int rc = walk(dos_path, p, true, true);
   if (rc == LINK_OUT) return DOS_ACCESS_DENIED;
   if (rc) return rc;
-  HostEntry place = p.exists ? p.at : HostEntry{p.at.dir, p.at.dir_seen, ".", p.at.dir_seen};
-  return check_change(place);
+  return p.exists ? check_change(p.at) : check_change(HostEntry{p.at.dir, {}, ".", {}});
 }
 
 }  // namespace pc

@@ -241,6 +241,8 @@ TEST_F(DosPaths, ChangesConfinedToADirectory) {
   EXPECT_EQ(pc::dos_set_attributes("C:\\DOCS\\REPORT.TXT", pc::ATTR_HIDDEN), pc::DOS_ACCESS_DENIED);
   EXPECT_EQ(pc::dos_rename("C:\\WORK\\NEW.TXT", "C:\\MOVED.TXT"), pc::DOS_ACCESS_DENIED);
   EXPECT_EQ(pc::dos_mkdir("A:\\SUB"), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(pc::dos_mkdir("C:\\WORKS"), pc::DOS_ACCESS_DENIED);  // the bound's name is only a prefix
+  EXPECT_EQ(pc::dos_set_attributes("C:\\WORK", pc::ATTR_HIDDEN), 0);  // the bound itself
   EXPECT_EQ(opened("C:\\WORK\\DOCS\\REPORT.TXT"), "r");  // reading is not confined
   EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\NEW\\DIRS\\F.TXT"), 0);
   EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\DOCS\\F.TXT"), pc::DOS_ACCESS_DENIED);
