@@ -136,7 +136,9 @@ __attribute__((target("avx2"))) uint32_t flipped_sum_avx2(const uint8_t* bytes, 
          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)));
 }
 
-const bool has_avx2 = __builtin_cpu_supports("avx2");
+// Read once at start; the processor's features are asked for explicitly, as this runs among the
+// constructors.
+const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 }  // namespace
 #endif
