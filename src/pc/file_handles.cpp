@@ -421,7 +421,8 @@ int dos_create_unnamed(const char* path, int& handle) {
   bool cached = false;
   int fd = open_unnamed(path, false, place, cached, rc);
   // A cached directory that can no longer take the file (removed meanwhile): the lookup decides.
-  if (fd < 0 && cached) fd = open_unnamed(path, true, place, cached, rc);
+  // A host that cannot make such files says so for every directory alike.
+  if (fd < 0 && cached && rc != DOS_INVALID_FUNCTION) fd = open_unnamed(path, true, place, cached, rc);
   if (fd < 0) return rc;
   static const bool can_name = access("/proc/self/fd", X_OK) == 0;
   if (!can_name) {
