@@ -102,7 +102,7 @@ uint16_t host_attributes(const HostEntry& entry) {
     if (error == ENOSYS || error == EPERM) has_getxattrat = false;
   }
   std::string host = entry.dir->host();
-  if (entry.name != ".") host = host == "/" ? "/" + entry.name : host + "/" + entry.name;
+  if (entry.name != ".") append_name(host, entry.name);
   return host_attributes(host, entry.st);
 }
 

@@ -144,7 +144,8 @@ DirRef keep(const std::string& key, int fd, const struct stat& st, const std::st
   dir->inode = st.st_ino;
   dir->root = root;
   dir->path = path;
-  dir->host_path = path.empty() ? root : root == "/" ? "/" + path : root + "/" + path;
+  dir->host_path = root;
+  if (!path.empty()) append_name(dir->host_path, path);
   dir->used = ++cache().clock;
   cache().dirs[key] = dir;
   return dir;
@@ -166,6 +167,11 @@ int opened_as_seen(int fd, const struct stat& st, struct stat& opened) {
 
 HostDir::~HostDir() {
   if (fd >= 0) close(fd);
+}
+
+void append_name(std::string& host_path, const std::string& name) {
+  if (host_path != "/") host_path += '/';
+  host_path += name;
 }
 
 std::string folded(const std::string& name) {

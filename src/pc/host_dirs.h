@@ -101,6 +101,9 @@ void forget_dir(const HostDir& parent, const std::string& name);
 // Drops every cached directory (the drive map changed).
 void forget_dirs();
 
+// Adds a name to a host path, in place (the host root "/" takes no second separator).
+void append_name(std::string& host_path, const std::string& name);
+
 // A name's DOS case-folded form.
 std::string folded(const std::string& name);
 

@@ -40,12 +40,6 @@ Confinement& confinement() {
   return c;
 }
 
-// Adds a name to a host path, in place.
-void append_name(std::string& path, const std::string& name) {
-  if (path != "/") path += '/';
-  path += name;
-}
-
 bool is_separator(char ch) { return ch == '\\' || ch == '/'; }
 
 // The place below the root of an entry.

@@ -77,8 +77,8 @@ int program_file(const char* program, std::string& host) {
   }
   ::close(fd);
   if (rc != DOS_OK) return rc;
-  std::string dir = p.at.dir->host();
-  host = dir == "/" ? "/" + p.at.name : dir + "/" + p.at.name;
+  host = p.at.dir->host();
+  append_name(host, p.at.name);
   return DOS_OK;
 }
 

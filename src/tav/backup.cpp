@@ -211,10 +211,11 @@ void walk_dir(const char* name) {
     }
     return;
   }
-  const auto walked = [&](size_t i) {
-    return i < listing.names.size() && run_settings.subdirs && (listing.statuses[i].attributes & pc::ATTR_DIRECTORY);
+  const auto walked = [&](size_t k) {
+    return k < listing.names.size() && run_settings.subdirs && (listing.statuses[k].attributes & pc::ATTR_DIRECTORY);
   };
-  for (size_t i = 0; i < listing.names.size(); ++i) {
+  size_t i = 0;
+  for (; i < listing.names.size(); ++i) {
     std::string device;
     const std::string& entry = listing.names[i];
     const bool device_named = pc::device_name(std::string_view(entry).substr(directory.size() + 1), device);
@@ -224,7 +225,8 @@ void walk_dir(const char* name) {
     drop_listed_ahead(entry);
     if (run_settings.interrupt_count != 0) break;
   }
-  for (size_t i = 0; i < listing.names.size(); ++i) drop_listed_ahead(listing.names[i]);
+  // The entries that an interruption left unstored.
+  for (; i < listing.names.size(); ++i) drop_listed_ahead(listing.names[i]);
   if (!run_settings.quiet) pc::out_printf("\n");
 }
 
