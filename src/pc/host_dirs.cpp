@@ -23,6 +23,7 @@ constexpr size_t MAX_CACHED = 128;
 struct DirCache {
   std::unordered_map<std::string, DirRef> dirs;  // by root, '\0', place below the root
   uint64_t clock = 0;
+  uint64_t version = 0;  // counts the changes of dirs
 };
 
 DirCache& cache() {
@@ -114,7 +115,10 @@ void evict_if_full() {
   auto oldest = c.dirs.end();
   for (auto it = c.dirs.begin(); it != c.dirs.end(); ++it)
     if (!it->second->path.empty() && (oldest == c.dirs.end() || it->second->used < oldest->second->used)) oldest = it;
-  if (oldest != c.dirs.end()) c.dirs.erase(oldest);
+  if (oldest != c.dirs.end()) {
+    c.dirs.erase(oldest);
+    ++c.version;
+  }
 }
 
 // The directory cached under key, marked as used; nullptr when none is.
@@ -131,6 +135,7 @@ DirRef cached(const std::string& key, const struct stat& st) {
   DirRef dir = cached_at(key);
   if (dir && (dir->device != st.st_dev || dir->inode != st.st_ino)) {
     cache().dirs.erase(key);
+    ++cache().version;
     return {};
   }
   return dir;
@@ -148,6 +153,7 @@ DirRef keep(const std::string& key, int fd, const struct stat& st, const std::st
   if (!path.empty()) append_name(dir->host_path, path);
   dir->used = ++cache().clock;
   cache().dirs[key] = dir;
+  ++cache().version;
   return dir;
 }
 
@@ -187,6 +193,7 @@ DirRef root_dir(const std::string& root, struct stat& st) {
   // A root that is another directory now: what was cached below it is stale.
   for (auto it = cache().dirs.begin(); it != cache().dirs.end();)
     it = it->second->root == root ? cache().dirs.erase(it) : std::next(it);
+  ++cache().version;
   char real[PATH_MAX];
   if (!realpath(root.c_str(), real)) return {};
   struct stat opened {};
@@ -275,8 +282,14 @@ void forget_dir(const HostDir& parent, const std::string& name) {
     bool below = k.compare(0, key.size(), key) == 0 && (k.size() == key.size() || k[key.size()] == '/');
     it = below ? cache().dirs.erase(it) : std::next(it);
   }
+  ++cache().version;
 }
 
-void forget_dirs() { cache().dirs.clear(); }
+void forget_dirs() {
+  cache().dirs.clear();
+  ++cache().version;
+}
+
+uint64_t cache_version() { return cache().version; }
 
 }  // namespace pc

@@ -101,6 +101,10 @@ void forget_dir(const HostDir& parent, const std::string& name);
 // Drops every cached directory (the drive map changed).
 void forget_dirs();
 
+// Changes whenever a directory is cached, dropped or replaced: what was derived from the cache
+// holds while it stays the same.
+uint64_t cache_version();
+
 // Adds a name to a host path, in place (the host root "/" takes no second separator).
 void append_name(std::string& host_path, const std::string& name);
 

@@ -293,27 +293,110 @@ bool cached_way(HostPath& out, const std::vector<std::string>& wanted, HostEntry
   return true;
 }
 
+// The directory that the last path taken from the cache led to, by the text of that path's
+// directory part: the next path in the same directory (the files of a restore or of a backup, one
+// after the other) comes to it without its components split and joined again. Kept for absolute
+// paths on fixed drives; it holds while the cache, which the drive map empties, stays as it was.
+struct LastWay {
+  std::string text;  // the DOS path up to its last separator, that included
+  uint64_t version = 0;
+  int current_drive = -1;
+  int drive = -1;
+  std::string root;
+  std::vector<std::string> parts;
+  DirRef dir;
+};
+
+LastWay& last_way() {
+  static LastWay& w = *new LastWay;
+  return w;
+}
+
+// The length of a DOS path up to its last separator, that included, when a name follows it (the
+// path's last component, in the directory that the text before names); 0 otherwise.
+size_t directory_text_length(const char* dos_path) {
+  size_t cut = 0;
+  for (size_t i = 0; dos_path[i]; ++i)
+    if (is_separator(dos_path[i])) cut = i + 1;
+  const std::string_view name(dos_path + cut);
+  return name.empty() || name == "." || name == ".." ? 0 : cut;
+}
+
+void remember_way(const char* dos_path, const HostPath& out, const DirRef& dir) {
+  const size_t start = dos_path[0] && dos_path[1] == ':' ? 2 : 0;
+  const size_t cut = directory_text_length(dos_path);
+  if (cut == 0 || !is_separator(dos_path[start]) || drive_map().drives[out.drive].removable) return;
+  LastWay& w = last_way();
+  w.text.assign(dos_path, cut);
+  w.version = cache_version();
+  w.current_drive = current_drive_index();
+  w.drive = out.drive;
+  w.root = out.root;
+  w.parts = out.parts;
+  w.dir = dir;
+}
+
+// cached_way() for a path in the directory of the last one, its last component (trailing dots
+// gone) in last; false when the path lies elsewhere or its last component is no name.
+bool remembered_way(const char* dos_path, HostPath& out, HostEntry& cur, std::string& last, bool check_place) {
+  const LastWay& w = last_way();
+  if (!w.dir || w.version != cache_version() || w.current_drive != current_drive_index()) return false;
+  const size_t cut = directory_text_length(dos_path);
+  if (cut != w.text.size() || w.text.compare(0, cut, dos_path, cut) != 0) return false;
+  const std::string_view name(dos_path + cut);
+  struct stat st {};
+  if (check_place && !at_its_place(*w.dir, st)) return false;
+  out.drive = w.drive;
+  out.root = w.root;
+  out.parts = w.parts;
+  out.host.reserve(w.dir->host().size() + 1 + name.size());
+  out.host = w.dir->host();
+  cur = HostEntry{w.dir, st, "", {}};
+  last = without_trailing_dots(name);
+  return true;
+}
+
+// The directory of a path's last component from the cache, as cached_way() finds it, its last
+// component in last. False with rc 0 when the path is to be walked (its components in wanted),
+// with rc set when it names no place.
+bool directory_from_cache(const char* dos_path, HostPath& out, std::vector<std::string>& wanted, HostEntry& cur,
+                          std::string& last, bool check_place, int& rc) {
+  rc = DOS_OK;
+  if (remembered_way(dos_path, out, cur, last, check_place)) return true;
+  if ((rc = dos_components(dos_path, out, wanted))) return false;
+  if (wanted.size() < 2 || !cached_way(out, wanted, cur, check_place)) return false;
+  last = wanted.back();
+  remember_way(dos_path, out, cur.dir);
+  return true;
+}
+
 // locate(); with partial set, a missing directory on the way ends the walk like a missing last
-// component, and a link on the way that leads out of the drive gives LINK_OUT.
+// component, and a link on the way that leads out of the drive gives LINK_OUT. The partial walk
+// (the advance check of a change, which checks the place itself when it is made) takes a cached
+// directory without a look at its place.
 int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
   out = HostPath{};
   std::vector<std::string> wanted;
-  if (int rc = dos_components(dos_path, out, wanted)) return rc;
-  out.parts.reserve(wanted.size());
   HostEntry cur;
-  size_t first = 0;
-  if (wanted.size() >= 2 && cached_way(out, wanted, cur)) {
-    first = wanted.size() - 1;
-  } else {
-    cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
-    if (!cur.dir) return DOS_NOT_READY;
-    out.host = out.root;
+  std::string last;
+  int rc = DOS_OK;
+  if (directory_from_cache(dos_path, out, wanted, cur, last, !partial, rc)) {
+    if (partial && fstat(cur.dir->fd, &cur.dir_seen) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
+    out.exists = true;
+    out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
+    bool done = false;
+    return step(out, cur, last, true, follow_last, partial, done);
   }
+  if (rc) return rc;
+  out.parts.reserve(wanted.size());
+  cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
+  if (!cur.dir) return DOS_NOT_READY;
+  out.host = out.root;
   out.exists = true;
   out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
   bool done = false;
-  for (size_t i = first; i < wanted.size() && !done; ++i)
-    if (int rc = step(out, cur, wanted[i], i + 1 == wanted.size(), follow_last, partial, done)) return rc;
+  for (size_t i = 0; i < wanted.size() && !done; ++i)
+    if ((rc = step(out, cur, wanted[i], i + 1 == wanted.size(), follow_last, partial, done))) return rc;
   return DOS_OK;
 }
 
@@ -386,10 +469,8 @@ bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last,
   out = HostPath{};
   std::vector<std::string> wanted;
   HostEntry dir;
-  if (dos_components(dos_path, out, wanted) != DOS_OK || wanted.size() < 2 || !cached_way(out, wanted, dir, check_place))
-    return false;
-  last = wanted.back();
-  if (has_wildcard(last)) return false;
+  int rc = DOS_OK;
+  if (!directory_from_cache(dos_path, out, wanted, dir, last, check_place, rc) || has_wildcard(last)) return false;
   out.is_device = device_name(last, out.device);
   out.exists = true;
   out.at = out.named = HostEntry{dir.dir, dir.dir_seen, ".", dir.dir_seen};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "dos_fixture.h"
+#include "pc/file_handles.h"
 #include "pc/host_paths.h"
 #include "support/table_case.h"
 
@@ -135,6 +136,37 @@ TEST_F(DosPaths, ACachedDirectoryChangedByAnotherProcessIsLookedUpAgain) {
     if (change.rc != 0) continue;
     EXPECT_EQ(bytes, change.text) << change.what;
   }
+}
+
+// The files of one directory one after the other: each is found where a walk finds it, also when
+// the path before named the directory itself, when the PC moved that directory and made another
+// one at its name, and when a path without a drive letter follows a change of drive.
+TEST_F(DosPaths, PathsInTheDirectoryOfTheLastOneAreFoundAsByAWalk) {
+  testsupport::write_file(c + "/Docs/Sub/F.TXT", "f");
+  pc::HostPath p;
+  ASSERT_EQ(pc::locate("C:\\Docs\\Sub\\F.TXT", p), 0);
+  ASSERT_EQ(pc::locate("C:\\Docs\\Sub\\", p), 0);
+  ASSERT_EQ(pc::locate("C:\\Docs\\Sub\\F.TXT", p), 0);
+  EXPECT_EQ(p.host, c + "/Docs/Sub/F.TXT");
+  EXPECT_TRUE(p.exists);
+
+  testsupport::write_file(c + "/Sub/F.TXT", "f");
+  ASSERT_EQ(pc::locate("C:\\Sub\\F.TXT", p), 0);
+  ASSERT_EQ(pc::locate("C:\\Sub\\F.TXT", p), 0);
+  ASSERT_EQ(pc::dos_rename("C:\\Sub", "C:\\Old"), 0);
+  ASSERT_EQ(pc::dos_mkdir("C:\\Sub"), 0);
+  int h = -1;
+  ASSERT_EQ(pc::dos_create_unnamed("C:\\Sub\\NEW.TXT", h), 0);
+  EXPECT_EQ(pc::dos_name_unnamed(h, "NEW.TXT"), 0);
+  pc::dos_close(h);
+  EXPECT_TRUE(std::filesystem::exists(c + "/Sub/NEW.TXT"));
+
+  testsupport::write_file(a1 + "/Sub/ON-A.TXT", "a");
+  ASSERT_EQ(pc::locate("\\Sub\\NEW.TXT", p), 0);
+  ASSERT_EQ(pc::dos_set_current_drive(0), 26);
+  ASSERT_EQ(pc::locate("\\Sub\\ON-A.TXT", p), 0);
+  EXPECT_EQ(p.host, a1 + "/Sub/ON-A.TXT");
+  EXPECT_TRUE(p.exists);
 }
 
 TEST_F(DosPaths, SymbolicLinksOutOfTheDriveAreNotFollowed) {
