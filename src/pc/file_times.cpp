@@ -53,9 +53,41 @@ time_t packed_to_time(uint16_t date, uint16_t time) {
   return kept_start + minute * 60 + second;
 }
 
+// Whether localtime_r() gives the local hour `hour`, at minute and second `into` seconds past it.
+bool local_is(time_t when, const struct tm& hour, int into) {
+  struct tm t {};
+  localtime_r(&when, &t);
+  return t.tm_year == hour.tm_year && t.tm_yday == hour.tm_yday && t.tm_hour == hour.tm_hour &&
+         t.tm_min * 60 + t.tm_sec == into;
+}
+
+// localtime_r(), which costs as much as the rest of a restored file's bookkeeping, and files'
+// times cluster: the local hour of the time converted last is kept, and once a second time falls
+// into it and both its ends are seen to lie one hour apart in that hour, a time within it is
+// converted by its distance from the hour's start.
+void local_time(time_t seconds, struct tm& t) {
+  static time_t kept_start = 0;
+  static struct tm kept {};  // at the hour's start
+  static enum { none, seen, linear } state = none;
+  if (state != none && seconds >= kept_start && seconds - kept_start < 3600) {
+    if (state == seen) state = local_is(kept_start, kept, 0) && local_is(kept_start + 3599, kept, 3599) ? linear : none;
+    if (state == linear) {
+      t = kept;
+      t.tm_min = static_cast<int>((seconds - kept_start) / 60);
+      t.tm_sec = static_cast<int>((seconds - kept_start) % 60);
+      return;
+    }
+  }
+  localtime_r(&seconds, &t);
+  kept = t;
+  kept_start = seconds - (t.tm_min * 60 + t.tm_sec);
+  kept.tm_min = kept.tm_sec = 0;
+  state = seen;
+}
+
 void time_to_packed(time_t seconds, uint16_t& date, uint16_t& time) {
   struct tm t {};
-  localtime_r(&seconds, &t);
+  local_time(seconds, t);
   if (t.tm_year < 80) {  // DOS dates begin in 1980
     date = (1 << 5) | 1;
     time = 0;

@@ -315,9 +315,8 @@ LastWay& last_way() {
 // The length of a DOS path up to its last separator, that included, when a name follows it (the
 // path's last component, in the directory that the text before names); 0 otherwise.
 size_t directory_text_length(const char* dos_path) {
-  size_t cut = 0;
-  for (size_t i = 0; dos_path[i]; ++i)
-    if (is_separator(dos_path[i])) cut = i + 1;
+  size_t cut = std::strlen(dos_path);
+  while (cut > 0 && !is_separator(dos_path[cut - 1])) --cut;
   const std::string_view name(dos_path + cut);
   return name.empty() || name == "." || name == ".." ? 0 : cut;
 }

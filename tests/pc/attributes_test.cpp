@@ -131,6 +131,37 @@ TEST(DosTimeConversion, PackedTimesAndCalendarTime) {
   EXPECT_TRUE(d.weekday >= 0 && d.weekday < 7);
 }
 
+// Times converted one after the other, as a restore converts its files' times, each give the local
+// time that the zone gives, also across changes of the zone's offset: to and from summer time, and
+// one by half an hour in the middle of a local hour (Caracas, 2007), met going forward and back.
+TEST(DosTimeConversion, ClusteredTimesAcrossAChangeOfOffset) {
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  auto expected = [](time_t when) {
+    struct tm t {};
+    localtime_r(&when, &t);
+    return std::pair<uint16_t, uint16_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday,
+                                         (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+  };
+  const std::pair<const char*, time_t> changes[] = {
+      {"Europe/Berlin", 1616893200}, {"Europe/Berlin", 1635642000}, {"America/Caracas", 1197183600}};
+  for (const auto& [name, change] : changes) {
+    setenv("TZ", name, 1);
+    tzset();
+    for (int step : {599, -599}) {
+      for (int i = 0; i < 36; ++i) {
+        const time_t when = change + (step > 0 ? -3 * 3600 : 3 * 3600) + i * step;
+        uint16_t date = 0, time = 0;
+        pc::calendar_to_dos_time(static_cast<int32_t>(when), date, time);
+        EXPECT_EQ(std::make_pair(date, time), expected(when)) << name << " " << when;
+      }
+    }
+  }
+  if (zone) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
 }  // namespace
 
 // Packed local times around the zone's changes (a missing hour in spring, a doubled one in
