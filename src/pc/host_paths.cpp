@@ -335,33 +335,37 @@ void remember_way(const char* dos_path, const HostPath& out, const DirRef& dir) 
   w.dir = dir;
 }
 
-// cached_way() for a path in the directory of the last one, its last component (trailing dots
-// gone) in last; false when the path lies elsewhere or its last component is no name.
-bool remembered_way(const char* dos_path, HostPath& out, HostEntry& cur, std::string& last, bool check_place) {
+// The remembered way when a path lies in its directory: cur and last as cached_way() gives them
+// (the last component's trailing dots gone); nullptr when the path lies elsewhere or its last
+// component is no name.
+const LastWay* remembered_way(const char* dos_path, HostEntry& cur, std::string& last, bool check_place) {
   const LastWay& w = last_way();
-  if (!w.dir || w.version != cache_version() || w.current_drive != current_drive_index()) return false;
+  if (!w.dir || w.version != cache_version() || w.current_drive != current_drive_index()) return nullptr;
   const size_t cut = directory_text_length(dos_path);
-  if (cut != w.text.size() || w.text.compare(0, cut, dos_path, cut) != 0) return false;
-  const std::string_view name(dos_path + cut);
+  if (cut != w.text.size() || w.text.compare(0, cut, dos_path, cut) != 0) return nullptr;
   struct stat st {};
-  if (check_place && !at_its_place(*w.dir, st)) return false;
-  out.drive = w.drive;
-  out.root = w.root;
-  out.parts = w.parts;
-  out.host.reserve(w.dir->host().size() + 1 + name.size());
-  out.host = w.dir->host();
+  if (check_place && !at_its_place(*w.dir, st)) return nullptr;
   cur = HostEntry{w.dir, st, "", {}};
-  last = without_trailing_dots(name);
-  return true;
+  last = without_trailing_dots(dos_path + cut);
+  return &w;
 }
 
 // The directory of a path's last component from the cache, as cached_way() finds it, its last
-// component in last. False with rc 0 when the path is to be walked (its components in wanted),
-// with rc set when it names no place.
+// component in last; out's parts and host are filled only with `names`. False with rc 0 when the
+// path is to be walked (its components in wanted), with rc set when it names no place.
 bool directory_from_cache(const char* dos_path, HostPath& out, std::vector<std::string>& wanted, HostEntry& cur,
-                          std::string& last, bool check_place, int& rc) {
+                          std::string& last, bool check_place, bool names, int& rc) {
   rc = DOS_OK;
-  if (remembered_way(dos_path, out, cur, last, check_place)) return true;
+  if (const LastWay* w = remembered_way(dos_path, cur, last, check_place)) {
+    out.drive = w->drive;
+    out.root = w->root;
+    if (names) {
+      out.parts = w->parts;
+      out.host.reserve(cur.dir->host().size() + 1 + last.size());
+      out.host = cur.dir->host();
+    }
+    return true;
+  }
   if ((rc = dos_components(dos_path, out, wanted))) return false;
   if (wanted.size() < 2 || !cached_way(out, wanted, cur, check_place)) return false;
   last = wanted.back();
@@ -379,7 +383,7 @@ int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
   HostEntry cur;
   std::string last;
   int rc = DOS_OK;
-  if (directory_from_cache(dos_path, out, wanted, cur, last, !partial, rc)) {
+  if (directory_from_cache(dos_path, out, wanted, cur, last, !partial, true, rc)) {
     if (partial && fstat(cur.dir->fd, &cur.dir_seen) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
     out.exists = true;
     out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
@@ -469,7 +473,7 @@ bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last,
   std::vector<std::string> wanted;
   HostEntry dir;
   int rc = DOS_OK;
-  if (!directory_from_cache(dos_path, out, wanted, dir, last, check_place, rc) || has_wildcard(last)) return false;
+  if (!directory_from_cache(dos_path, out, wanted, dir, last, check_place, false, rc) || has_wildcard(last)) return false;
   out.is_device = device_name(last, out.device);
   out.exists = true;
   out.at = out.named = HostEntry{dir.dir, dir.dir_seen, ".", dir.dir_seen};
@@ -533,6 +537,15 @@ int check_change(const HostEntry& entry) {
 }
 
 int path_within_confinement(const char* dos_path) {
+  // A path in the directory of the last one, its last component missing or no link: at once.
+  HostEntry dir;
+  std::string last;
+  if (remembered_way(dos_path, dir, last, false) && !has_wildcard(last) && fstat(dir.dir->fd, &dir.dir_seen) == 0) {
+    HostEntry entry{dir.dir, dir.dir_seen, "", {}};
+    const int error = lookup(dir, last, entry.name, entry.st);
+    if (error == ENOENT) return check_change(HostEntry{dir.dir, {}, ".", {}});
+    if (error == 0 && !S_ISLNK(entry.st.st_mode)) return check_change(entry);
+  }
   HostPath p;
   int rc = walk(dos_path, p, true, true);
   if (rc == LINK_OUT) return DOS_ACCESS_DENIED;

@@ -279,6 +279,22 @@ TEST_F(DosPaths, ChangesConfinedToADirectory) {
   EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\NEW\\DIRS\\F.TXT"), 0);
   EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\DOCS\\F.TXT"), pc::DOS_ACCESS_DENIED);
   EXPECT_EQ(pc::path_within_confinement("C:\\WORK\\..\\OUT\\F.TXT"), pc::DOS_ACCESS_DENIED);
+  // Paths in one directory, one after the other, as a restore checks its files: each is decided
+  // as by a walk, a link among them followed.
+  const std::string sub = tmp.sub("c/work/sub");
+  testsupport::write_file(sub + "/in.txt", "i");
+  ASSERT_EQ(symlink((tmp.path() + "/outside/secret").c_str(), (sub + "/Out.txt").c_str()), 0);
+  ASSERT_EQ(symlink("in.txt", (sub + "/link.txt").c_str()), 0);
+  const std::pair<const char*, int> in_turn[] = {
+      {"C:\\work\\sub\\NEW.TXT", 0},
+      {"C:\\work\\sub\\NEW.TXT", 0},
+      {"C:\\work\\sub\\in.txt", 0},
+      {"C:\\work\\sub\\Out.txt", pc::DOS_ACCESS_DENIED},
+      {"C:\\work\\sub\\OUT.TXT", pc::DOS_ACCESS_DENIED},
+      {"C:\\work\\sub\\link.txt", 0},
+      {"C:\\work\\sub\\*.TXT", pc::DOS_FILE_NOT_FOUND},
+  };
+  for (const auto& [path, rc] : in_turn) EXPECT_EQ(pc::path_within_confinement(path), rc) << path;
   ASSERT_EQ(pc::confine_changes(nullptr), 0);
   EXPECT_EQ(pc::dos_create("C:\\OUTSIDE.TXT", 0, h), 0);
   pc::dos_close(h);
