@@ -27,10 +27,10 @@ namespace {
 constexpr int32_t MAX_AHEAD_SIZE = 4 << 20;  // larger files stream through the temporary file as before
 constexpr size_t MEMORY_BUDGET = 48u << 20;  // for the compressed forms held or being made
 constexpr int MAX_WORKERS = 64;
-// Jobs handed over at most: sixteen a core, so that a worker finds the next one while the backup's
-// thread is held by a large file. Each holds one of the PC's 255 file handles: at most 192 of
-// them, so that the program's own files always find one.
-constexpr size_t JOBS_PER_CORE = 16, MAX_JOBS = 192;
+// Jobs handed over at most: 48 a core, so that the workers find the next ones while the backup's
+// thread is held by a large file (it hands jobs out only between files). Each holds one of the
+// PC's 255 file handles: at most 192 of them, so that the program's own files always find one.
+constexpr size_t JOBS_PER_CORE = 48, MAX_JOBS = 192;
 
 enum class JobState { queued, running, done, failed };
 
