@@ -473,7 +473,8 @@ bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last,
   std::vector<std::string> wanted;
   HostEntry dir;
   int rc = DOS_OK;
-  if (!directory_from_cache(dos_path, out, wanted, dir, last, check_place, false, rc) || has_wildcard(last)) return false;
+  if (!directory_from_cache(dos_path, out, wanted, dir, last, check_place, false, rc) || has_wildcard(last))
+    return false;
   out.is_device = device_name(last, out.device);
   out.exists = true;
   out.at = out.named = HostEntry{dir.dir, dir.dir_seen, ".", dir.dir_seen};

@@ -43,9 +43,10 @@ int locate(const char* dos_path, HostPath& out, bool follow_last = true);
 // The directory of a path's last component when the cache holds it for the path as written
 // (see the README): out's drive, root, at and named as locate() gives them for that directory
 // (its parts and host may be left empty), with is_device and device telling whether the last
-// component names a device; that component (trailing dots gone) in last. False when only a walk can tell (a wildcard in the last component among others). With
-// check_place false the cached directory is taken without that lookup, for a caller that makes
-// nothing visible there before it checks the place itself (out's statuses are then left empty).
+// component names a device; that component (trailing dots gone) in last. False when only a walk
+// can tell (a wildcard in the last component among others). With check_place false the cached
+// directory is taken without that lookup, for a caller that makes nothing visible there before it
+// checks the place itself (out's statuses are then left empty).
 bool cached_directory_of(const char* dos_path, HostPath& out, std::string& last, bool check_place = true);
 
 // The place for a new entry `name` (a bare name, trailing dots meaning no extension) in dir, its
