@@ -383,21 +383,20 @@ int walk(const char* dos_path, HostPath& out, bool follow_last, bool partial) {
   HostEntry cur;
   std::string last;
   int rc = DOS_OK;
-  if (directory_from_cache(dos_path, out, wanted, cur, last, !partial, true, rc)) {
+  const bool cached = directory_from_cache(dos_path, out, wanted, cur, last, !partial, true, rc);
+  if (cached) {
     if (partial && fstat(cur.dir->fd, &cur.dir_seen) != 0) return dos_error_from_errno(errno, DOS_PATH_NOT_FOUND);
-    out.exists = true;
-    out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
-    bool done = false;
-    return step(out, cur, last, true, follow_last, partial, done);
+  } else {
+    if (rc) return rc;
+    out.parts.reserve(wanted.size());
+    cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
+    if (!cur.dir) return DOS_NOT_READY;
+    out.host = out.root;
   }
-  if (rc) return rc;
-  out.parts.reserve(wanted.size());
-  cur.dir = root_dir(out.root, cur.dir_seen);  // the drive is not ready without it
-  if (!cur.dir) return DOS_NOT_READY;
-  out.host = out.root;
   out.exists = true;
   out.at = out.named = HostEntry{cur.dir, cur.dir_seen, ".", cur.dir_seen};
   bool done = false;
+  if (cached) return step(out, cur, last, true, follow_last, partial, done);
   for (size_t i = 0; i < wanted.size() && !done; ++i)
     if ((rc = step(out, cur, wanted[i], i + 1 == wanted.size(), follow_last, partial, done))) return rc;
   return DOS_OK;
