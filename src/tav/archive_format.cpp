@@ -113,13 +113,27 @@ void decode_file_header(const uint8_t in[FILE_HEADER_SIZE], FileHeader& h) {
   h.compressed = static_cast<char>(in[FH_COMPRESSED]);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// What `count` flipped bytes, summed into two 64-bit lanes, add to the checksum: their sum with
+// 128 taken off for each.
+uint32_t lanes_total(__m128i lanes, size_t count) {
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(lanes)) +
+         static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes))) -
+         static_cast<uint32_t>(128 * count);
+}
+
+}  // namespace
+#endif
+
 #if defined(__x86_64__)
 namespace {
 
-// The sum of the flipped bytes of the whole 64-byte runs of bytes, with AVX2 where the processor
-// has it: the sums of absolute differences from zero, in two sets of four 64-bit lanes. The bytes
-// summed are counted in done.
-__attribute__((target("avx2"))) uint32_t flipped_sum_avx2(const uint8_t* bytes, size_t n, size_t& done) {
+// What the whole 64-byte runs of bytes add to the checksum, with AVX2 where the processor has it:
+// the sums of absolute differences from zero, in two sets of four 64-bit lanes. The bytes summed
+// are counted in done.
+__attribute__((target("avx2"))) uint32_t runs_sum_avx2(const uint8_t* bytes, size_t n, size_t& done) {
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80)), zero = _mm256_setzero_si256();
   __m256i a = zero, b = zero;
   size_t i = 0;
@@ -132,8 +146,7 @@ __attribute__((target("avx2"))) uint32_t flipped_sum_avx2(const uint8_t* bytes, 
   a = _mm256_add_epi64(a, b);
   __m128i lanes = _mm_add_epi64(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
   done = i;
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(lanes)) +
-         static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes)));
+  return lanes_total(lanes, i);
 }
 
 // Read once at start; the processor's features are asked for explicitly, as this runs among the
@@ -149,10 +162,7 @@ uint16_t checksum_add(uint16_t sum, const uint8_t* bytes, size_t n) {
   uint32_t wide = sum;
   size_t i = 0;
 #if defined(__x86_64__)
-  if (has_avx2 && n >= 64) {
-    wide += flipped_sum_avx2(bytes, n, i);
-    wide -= static_cast<uint32_t>(128 * i);
-  }
+  if (has_avx2 && n >= 64) wide += runs_sum_avx2(bytes, n, i);
 #endif
 #if defined(__SSE2__)
   // Sixteen bytes at a time: the sums of absolute differences from zero add each half's eight
@@ -164,9 +174,7 @@ uint16_t checksum_add(uint16_t sum, const uint8_t* bytes, size_t n) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     lanes = _mm_add_epi64(lanes, _mm_sad_epu8(_mm_xor_si128(v, flip), zero));
   }
-  wide += static_cast<uint32_t>(_mm_cvtsi128_si32(lanes)) +
-          static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(lanes, lanes))) -
-          static_cast<uint32_t>(128 * (i - start));
+  wide += lanes_total(lanes, i - start);
 #else
   // Eight bytes at a time in four 16-bit lanes of a word; 128 words fill a lane to at most
   // 128 * 2 * 255, short of its overflow.
