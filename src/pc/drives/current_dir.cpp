@@ -1,7 +1,7 @@
 // The current drive and directories of this process. At start they come from QVR_CURDIR (set by
 // a parent for its child), else from the host working directory when it lies inside a mapped
 // drive, else they are the root of C: (or of the first mapped drive when C: is not mapped).
-#include "pc/current_dir.h"
+#include "drives/current_dir.h"
 
 #include <sys/stat.h>
 

@@ -9,11 +9,11 @@
 
 #include "pc/break_key.h"
 #include "pc/console.h"
-#include "pc/disk_geometry.h"
+#include "dos/disk_geometry.h"
 #include "pc/dos.h"
 #include "pc/file_handles.h"
-#include "pc/host_attributes.h"
-#include "pc/host_errors.h"
+#include "dos/host_attributes.h"
+#include "host/host_errors.h"
 #include "pc/host_paths.h"
 
 namespace pc {

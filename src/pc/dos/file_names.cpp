@@ -8,8 +8,8 @@
 
 #include "pc/break_key.h"
 #include "pc/dos.h"
-#include "pc/host_attributes.h"
-#include "pc/host_errors.h"
+#include "dos/host_attributes.h"
+#include "host/host_errors.h"
 #include "pc/host_paths.h"
 
 namespace pc {

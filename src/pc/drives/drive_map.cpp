@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "pc/console.h"
-#include "pc/current_dir.h"
+#include "drives/current_dir.h"
 #include "pc/drives.h"
 #include "pc/host_paths.h"
 

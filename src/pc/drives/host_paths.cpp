@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "pc/ascii_lower.h"
-#include "pc/current_dir.h"
+#include "drives/current_dir.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
-#include "pc/host_errors.h"
+#include "host/host_errors.h"
 
 namespace pc {
 

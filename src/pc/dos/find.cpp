@@ -18,8 +18,8 @@
 #include "pc/ascii_lower.h"
 #include "pc/break_key.h"
 #include "pc/dos.h"
-#include "pc/host_attributes.h"
-#include "pc/host_errors.h"
+#include "dos/host_attributes.h"
+#include "host/host_errors.h"
 #include "pc/host_paths.h"
 #include "pc/terminal.h"
 
