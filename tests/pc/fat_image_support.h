@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/drives/fat/fat_volume.h"
+#include "drives/fat/fat_volume.h"
 #include "support/run_program.h"
 
 namespace fattest {
