@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/key_decoder.h"
-#include "pc/key_script.h"
+#include "terminal/key_decoder.h"
+#include "terminal/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The bytes arrive in two reads: the first part may end inside a sequence.

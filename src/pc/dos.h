@@ -23,6 +23,8 @@ enum DosError : int {
   DOS_NO_MORE_FILES = 18,
   DOS_WRITE_PROTECTED = 19,
   DOS_NOT_READY = 21,
+  DOS_WRITE_FAULT = 29,
+  DOS_READ_FAULT = 30,  // a damaged disk: a FAT chain or directory that cannot be right
   DOS_GENERAL_FAILURE = 31,
   DOS_FILE_EXISTS = 80,
 };

@@ -1,7 +1,7 @@
 // The console layer under popup windows: lines kept bottom-aligned as a shell shows them, scrolling
 // on under a window's cells without touching them, and shown again once the window puts back what
 // it covered.
-#include "pc/console_layer.h"
+#include "terminal/console_layer.h"
 
 #include <gtest/gtest.h>
 

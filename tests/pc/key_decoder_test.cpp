@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/key_codes.h"
-#include "pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

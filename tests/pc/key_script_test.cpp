@@ -6,7 +6,7 @@
 
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
-#include "pc/key_script.h"
+#include "terminal/key_script.h"
 
 namespace {
 

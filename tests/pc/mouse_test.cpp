@@ -1,7 +1,7 @@
 // The mouse driver's status read (function 3) on reports as the terminal's decoder hands them over.
 #include <gtest/gtest.h>
 
-#include "pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "pc/mouse.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/screen_writer.h"
+#include "terminal/screen_writer.h"
 
 namespace {
 

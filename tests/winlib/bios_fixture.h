@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "pc/video.h"
-#include "pc/video_memory.h"
+#include "devices/video_memory.h"
 #include "support/screen_cells.h"
 #include "winlib/winlib.h"
 

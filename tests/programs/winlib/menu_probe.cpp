@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 #include "winlib/winlib_internal.h"

@@ -10,7 +10,7 @@
 
 #include "pc/break_key.h"
 #include "pc/dos.h"
-#include "pc/host_attributes.h"
+#include "dos/host_attributes.h"
 #include "pc/host_paths.h"
 
 namespace pc {

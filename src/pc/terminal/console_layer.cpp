@@ -1,5 +1,5 @@
 // The console layer under the windows of popup mode. Declared in console_layer.h.
-#include "pc/console_layer.h"
+#include "terminal/console_layer.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "pc/break_key.h"
-#include "pc/current_dir.h"
-#include "pc/disk_geometry.h"
+#include "drives/current_dir.h"
+#include "dos/disk_geometry.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
 

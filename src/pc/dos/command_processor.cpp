@@ -8,7 +8,7 @@
 
 #include "pc/ascii_lower.h"
 #include "pc/console.h"
-#include "pc/current_dir.h"
+#include "drives/current_dir.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"

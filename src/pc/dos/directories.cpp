@@ -6,10 +6,10 @@
 #include <cerrno>
 
 #include "pc/break_key.h"
-#include "pc/current_dir.h"
-#include "pc/disk_geometry.h"
+#include "drives/current_dir.h"
+#include "dos/disk_geometry.h"
 #include "pc/dos.h"
-#include "pc/host_errors.h"
+#include "host/host_errors.h"
 #include "pc/host_paths.h"
 
 namespace pc {

@@ -1,7 +1,7 @@
 // The current drive and directories of this process. At start they come from QVR_CURDIR (set by
 // a parent for its child), else from the host working directory when it lies inside a mapped
 // drive, else they are the root of C: (or of the first mapped drive when C: is not mapped).
-#include "pc/current_dir.h"
+#include "drives/current_dir.h"
 
 #include <sys/stat.h>
 
@@ -146,10 +146,13 @@ std::string current_dirs_for_child() {
   return text;
 }
 
-void reset_current_dirs() {
+void use_drive_map(const DriveMap& map) {
+  set_drive_map(map);
+  forget_dirs();
+  confine_changes(nullptr);
   CurrentDirs& c = dirs();
   c = CurrentDirs{};
-  dirs();
+  dirs();  // the current drive and directories as at program start
 }
 
 int dos_chdir(const char* path) {

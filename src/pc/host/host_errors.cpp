@@ -1,5 +1,5 @@
 // Host errors (errno) mapped to DOS error codes.
-#include "pc/host_errors.h"
+#include "host/host_errors.h"
 
 #include <cerrno>
 

@@ -21,13 +21,13 @@
 #include <string>
 
 #include "pc/console.h"
-#include "pc/console_layer.h"
+#include "terminal/console_layer.h"
 #include "pc/mouse.h"
 #include "pc/popup_lines.h"
 #include "pc/process.h"
-#include "pc/screen_writer.h"
+#include "terminal/screen_writer.h"
 #include "pc/video.h"
-#include "pc/video_memory.h"
+#include "devices/video_memory.h"
 
 namespace pc {
 namespace {

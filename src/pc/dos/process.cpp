@@ -18,7 +18,7 @@
 
 #include "pc/break_key.h"
 #include "pc/console.h"
-#include "pc/current_dir.h"
+#include "drives/current_dir.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/host_paths.h"

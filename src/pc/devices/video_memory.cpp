@@ -1,5 +1,5 @@
 // Video memory pages and the BIOS data area in the run's shared state, as the BIOS leaves them.
-#include "pc/video_memory.h"
+#include "devices/video_memory.h"
 
 #include <time.h>
 

@@ -1,10 +1,10 @@
 // The key script: parsing QVR_KEYS or standard input, and typing its keys when the buffer is empty.
-#include "pc/key_script.h"
+#include "terminal/key_script.h"
 
 #include <cctype>
 
 #include "pc/ascii_lower.h"
-#include "pc/cp437.h"
+#include "terminal/cp437.h"
 #include "pc/key_codes.h"
 
 namespace pc {

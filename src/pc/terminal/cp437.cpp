@@ -1,5 +1,5 @@
 // The code page 437 table: each character's Unicode equivalent.
-#include "pc/cp437.h"
+#include "terminal/cp437.h"
 
 namespace pc {
 namespace {

@@ -9,7 +9,7 @@
 #include "pc/break_key.h"
 #include "pc/dos.h"
 #include "pc/file_handles.h"
-#include "pc/host_errors.h"
+#include "host/host_errors.h"
 
 namespace pc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "pc/speaker.h"
 #include "pc/video.h"
-#include "pc/video_memory.h"
+#include "devices/video_memory.h"
 
 namespace pc {
 namespace {

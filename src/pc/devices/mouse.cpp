@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "pc/keyboard.h"
 #include "pc/terminal.h"
 

@@ -1,12 +1,12 @@
 // The screen writer: escape sequences for the cells of video memory changed since the last frame.
-#include "pc/screen_writer.h"
+#include "terminal/screen_writer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "pc/cp437.h"
+#include "terminal/cp437.h"
 
 namespace pc {
 namespace {

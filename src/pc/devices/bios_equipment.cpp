@@ -1,7 +1,7 @@
 // Interrupts 11h and 12h, the multitasker's presence call and the snow-free query.
 // Declared in video.h.
 #include "pc/video.h"
-#include "pc/video_memory.h"
+#include "devices/video_memory.h"
 
 namespace pc {
 

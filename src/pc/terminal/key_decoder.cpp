@@ -1,7 +1,7 @@
 // The decoder of terminal input into BIOS key codes and mouse reports.
-#include "pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 
-#include "pc/cp437.h"
+#include "terminal/cp437.h"
 #include "pc/key_codes.h"
 
 namespace pc {
