@@ -13,8 +13,4 @@ void err_write(const char* text, size_t length);
 void out_putc(char c);
 void flush_all();  // "flush all output streams"
 
-// Writes all of the bytes to a descriptor, again after a signal (async-signal-safe); gives up on
-// an error.
-void write_fully(int fd, const char* bytes, size_t length);
-
 }  // namespace pc

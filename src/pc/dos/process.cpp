@@ -30,8 +30,6 @@ extern char** environ;
 namespace pc {
 namespace {
 
-void (*exec_hook)() = nullptr;
-
 // Moves to the child's working directory. Failing that, the program still starts: its DOS
 // directory travels in QVR_CURDIR.
 void enter_directory(const std::string& dir) { [[maybe_unused]] int moved = chdir(dir.c_str()); }
@@ -164,7 +162,6 @@ class InterruptsToChild {
 
 }  // namespace
 
-void set_exec_hook(void (*before_exec)()) { exec_hook = before_exec; }
 
 int spawn_wait(const char* program, const char* const argv[], int& exit_status) {
   std::unique_ptr<ChildStart> prepared;
@@ -207,7 +204,7 @@ int exec_program(const char* program, const char* const argv[]) {
   if (int rc = prepare_start(program, argv, prepared)) return rc;
   ChildStart& start = *prepared;
   int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (exec_hook) exec_hook();
+  terminal_before_exec();
   enter_directory(start.cwd);
   execve(start.program.c_str(), start.argv.data(), start.envp.data());
   int error = errno;
