@@ -66,6 +66,11 @@ DirRef open_dir(const HostEntry& entry);
 // DOS_ACCESS_DENIED for a link that leads outside the drive, dangles or loops, or another DOS error.
 int follow_link(const HostEntry& link, HostEntry& target);
 
+// Whether a host name of dir, as written, is the one that DOS sees of its spelling: no other host
+// name that differs from it only in case comes before it in byte order (see lookup in
+// host_paths.cpp). False too when the directory cannot be read.
+bool spelling_shown(const HostEntry& dir, const std::string& name);
+
 // Case-insensitive (ASCII) equality and order of names, as DOS compares them.
 bool same_name(std::string_view a, std::string_view b);
 bool name_before(std::string_view a, std::string_view b);

@@ -45,4 +45,23 @@ TEST(InstallTmux, EscInTheMainMenuGivesTheTerminalBack) {
   EXPECT_EQ(tmux.capture().find("Quivar"), std::string::npos) << tmux.capture();
 }
 
+// A malformed map ends either program before it draws: the message stands on the shell's screen.
+TEST(InstallTmux, AMalformedDriveMapIsToldBeforeAnythingIsDrawn) {
+  if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* program : {"install", "qvrload"}) {
+    testsupport::TempDir c;
+    std::string script = "cd " + shell_quoted(c.path()) + " && QVR_DRIVES='C=.;A=999K:disk1' " +
+                         shell_quoted(built_program(program)) + " l a:x; echo \"[status $?]\"; sleep 60";
+    Tmux tmux("sh -c " + shell_quoted(script));
+    ASSERT_TRUE(tmux.wait_for_text("[status 1]")) << program << "\n" << tmux.capture();
+    std::vector<std::string> l = tmux.lines();
+    ASSERT_GT(l.size(), 2u) << tmux.capture();
+    EXPECT_EQ(l[0] + l[1],  // wrapped at the 80th column
+              "qvr: QVR_DRIVES: entry \"A=999K:disk1\": unknown size \"999K\" (360K, 720K, 1.2M, 1.44M or a byte "
+              "count)")
+        << program << "\n" << tmux.capture();
+    EXPECT_EQ(l[2], "[status 1]") << program << "\n" << tmux.capture();
+  }
+}
+
 }  // namespace

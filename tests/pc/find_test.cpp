@@ -79,4 +79,29 @@ TEST_F(DosFind, AbandonedSearchesDoNotRunOut) {
   EXPECT_EQ(s, "a.txt ab.txt b.TXT long.name.text noext ro.txt");
 }
 
+// Host names that differ only in case are one DOS name: a search shows the first in byte order,
+// every spelling (the hidden file's own too) opens that one, and no change reaches the other.
+class DosCaseTwins : public DosFixture {};
+
+TEST_F(DosCaseTwins, OneNameOneFile) {
+  testsupport::write_file(c + "/NOTE.txt", "UP\n");
+  testsupport::write_file(c + "/note.txt", "the hidden one\n");
+  pc::DosFind f{};
+  ASSERT_EQ(pc::dos_find_first("C:\\NOTE.*", 0, f), 0);
+  EXPECT_STREQ(f.name, "NOTE.txt");
+  EXPECT_EQ(f.size, 3u);
+  EXPECT_EQ(pc::dos_find_next(f), pc::DOS_NO_MORE_FILES);
+  for (const char* spelling : {"C:\\note.txt", "C:\\NOTE.txt", "C:\\Note.Txt"}) {
+    std::string bytes;
+    EXPECT_EQ(read_dos_file(spelling, bytes), 0) << spelling;
+    EXPECT_EQ(bytes, "UP\n") << spelling;
+  }
+  // A change of case onto the hidden file's spelling does not replace it.
+  EXPECT_NE(pc::dos_rename("C:\\NOTE.txt", "C:\\note.txt"), 0);
+  ASSERT_EQ(make_file("C:\\note.txt", "new\n"), 0);
+  ASSERT_EQ(pc::dos_delete("C:\\Note.txt"), 0);
+  EXPECT_FALSE(testsupport::file_exists(c + "/NOTE.txt"));
+  EXPECT_EQ(testsupport::read_file(c + "/note.txt"), "the hidden one\n");
+}
+
 }  // namespace

@@ -44,11 +44,11 @@ TEST_F(NameIndex, SeesWhatAnotherProcessChanged) {
   ASSERT_EQ(rename((c + "/Gamma.Dat").c_str(), (c + "/delta.DAT").c_str()), 0);
   EXPECT_EQ(opened("C:\\GAMMA.DAT"), "missing");
   EXPECT_EQ(opened("C:\\DELTA.DAT"), "g");
-  // Names that differ only in case: the first in byte order, unless one is written exactly.
+  // Names that differ only in case: the first in byte order, also for the other's own spelling.
   testsupport::write_file(c + "/ab", "lower");
   testsupport::write_file(c + "/AB", "upper");
   EXPECT_EQ(opened("C:\\Ab"), "upper");
-  EXPECT_EQ(opened("C:\\ab"), "lower");
+  EXPECT_EQ(opened("C:\\ab"), "upper");
   std::filesystem::remove(c + "/AB");
   EXPECT_EQ(opened("C:\\Ab"), "lower");
   // A sub-directory made by the host, then a file in it.

@@ -213,11 +213,11 @@ int open_found(const HostPath& p, int flags, int& rc) {
 }
 
 // Opens a file for reading by its name as written in a cached directory, without a lookup first:
-// what the walk finds when that name is a regular file (not a link, not a device's name); -1
-// when the walk must decide.
+// what the walk finds when that name is a regular file (not a link, not a device's name) that no
+// other spelling hides; -1 when the walk must decide.
 int open_as_written(const char* path, HostPath& p) {
   std::string last;
-  if (!cached_directory_of(path, p, last) || p.is_device) return -1;
+  if (!cached_directory_of(path, p, last) || p.is_device || !spelling_shown(p.at, last)) return -1;
   int fd = open_beneath(p.at.dir->fd, last, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st {};

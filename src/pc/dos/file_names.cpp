@@ -69,7 +69,9 @@ int rename_located(const HostPath& a, const HostPath& b, const char* to) {
     // Only the same file under another spelling of its name: a change of case.
     if (b.named.st.st_ino != a.named.st.st_ino || b.named.st.st_dev != a.named.st.st_dev) return DOS_ACCESS_DENIED;
     if (a.named.dir == b.named.dir && name == a.named.name) return DOS_OK;
-    return rename_entry(a, b, name, 0);
+    // A host entry of the new spelling itself is another file, which the lookup passed over for
+    // the one that its DOS name shows: it stays.
+    return rename_entry(a, b, name, name == b.named.name ? 0 : RENAME_NOREPLACE);
   }
   return rename_entry(a, b, name, RENAME_NOREPLACE);
 }

@@ -1,12 +1,16 @@
 // Find first and next. A search takes its directory's matching entries at find first, sorted by
 // name without regard to case (so runs are reproducible), with "." and ".." first in a
-// sub-directory as DOS gives them; find next hands them out one by one. Declared in dos.h.
+// sub-directory as DOS gives them; find next hands them out one by one. Of host names that differ
+// only in case, which DOS cannot tell apart, a search shows the one that a lookup of that name
+// opens (the first in byte order) and names the others on standard error, once per run. Declared
+// in dos.h.
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "dos/host_attributes.h"
 #include "host/host_errors.h"
 #include "pc/host_paths.h"
+#include "pc/terminal.h"
 
 namespace pc {
 namespace {
@@ -104,12 +109,34 @@ DosFind entry_of(const std::string& name, uint16_t attributes, const struct stat
   return f;
 }
 
+// Drops from names those that another name of the directory hides (the index holds them all,
+// each group of names that fold alike in byte order): each is reported the first time a search
+// meets it in this run.
+void drop_hidden_names(const HostDir& dir, std::vector<std::string>& names) {
+  static std::set<std::string>& reported = *new std::set<std::string>;
+  std::vector<std::string> shown;
+  shown.reserve(dir.names.size());
+  for (std::string& name : names) {
+    auto group = dir.names.find(folded(name));
+    const std::string& first = group == dir.names.end() ? name : group->second.front();
+    if (first == name) {
+      shown.push_back(std::move(name));
+      continue;
+    }
+    std::string host = dir.host();
+    append_name(host, name);
+    if (reported.insert(host).second) plain_line("qvr: " + host + " is not shown: its DOS name is that of " + first + "\n");
+  }
+  names.swap(shown);
+}
+
 // The entries of a directory that match; 0, or the host's error when the directory cannot be
 // read. The names are read afresh, which also brings the directory's index up to date.
 int matching_entries(const DirRef& dir, const std::string& pattern, uint16_t mask, std::vector<DosFind>& found) {
   std::vector<DosFind> dots;
   std::vector<std::string> names;
   if (int error = read_names(*dir, names)) return error;
+  if (dir->names.size() != names.size()) drop_hidden_names(*dir, names);
   found.reserve(names.size());
   for (const std::string& name : names) {
     if (!wildcard_match(pattern, name)) continue;

@@ -76,15 +76,19 @@ std::vector<std::string> split(const std::string& text) {
   return parts;
 }
 
-// Looks `part` up in dir: as written, else by the index ignoring case. 0, ENOENT, or the host's
-// error; name is the host's spelling, st its status (not followed).
+// Looks `part` up in dir ignoring case: 0, ENOENT, or the host's error; name is the host's
+// spelling, st its status (not followed). Of host names that differ only in case, every spelling
+// leads to the first in byte order (the one that a directory search shows), also the others' own:
+// a name as written is taken when the index holds no other spelling before it (or none at all, as
+// for an entry made since the index was read).
 int lookup(const HostEntry& dir, const std::string& part, std::string& name, struct stat& st) {
-  if (fstatat(dir.dir->fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  const bool as_written = fstatat(dir.dir->fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!as_written && errno != ENOENT) return errno;
+  if (int error = indexed_name(*dir.dir, dir.dir_seen, part, name)) return error;
+  if (as_written && (name.empty() || name == part)) {
     name = part;
     return 0;
   }
-  if (errno != ENOENT) return errno;
-  if (int error = indexed_name(*dir.dir, dir.dir_seen, part, name)) return error;
   if (name.empty()) return ENOENT;
   if (fstatat(dir.dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   return 0;
@@ -463,6 +467,12 @@ int follow_link(const HostEntry& link, HostEntry& target) {
   int rc = follow(link, target);
   if (rc == LINK_OUT) return DOS_ACCESS_DENIED;
   return rc ? dos_error_from_errno(rc, DOS_FILE_NOT_FOUND) : DOS_OK;
+}
+
+bool spelling_shown(const HostEntry& dir, const std::string& name) {
+  std::string shown;
+  if (indexed_name(*dir.dir, dir.dir_seen, name, shown) != 0) return false;
+  return shown.empty() || shown == name;
 }
 
 int locate(const char* dos_path, HostPath& out, bool follow_last) { return walk(dos_path, out, follow_last, false); }
