@@ -113,16 +113,18 @@ int dos_replace(const char* from, const char* to, bool read_only_too) {
 
 int dos_stat(const char* path, DosStat& out) {
   poll_break();
-  if (on_image(path)) return image_stat(path, out);
+  bool image = on_image(path);
   HostPath p;
-  if (int rc = locate(path, p)) return rc;
+  ImagePath in_image;
+  if (int rc = image ? image_path(path, false, in_image) : locate(path, p)) return rc;
   out = DosStat{};
-  out.drive = p.drive;
-  if (p.is_device) {
+  out.drive = image ? in_image.drive : p.drive;
+  if (image ? in_image.is_device : p.is_device) {
     out.is_device = true;
     calendar_to_dos_time(calendar_time(), out.date, out.time);
     return DOS_OK;
   }
+  if (image) return image_entry_stat(in_image, out);
   if (!p.exists) return DOS_FILE_NOT_FOUND;
   const struct stat& st = p.at.st;
   out.attributes = host_attributes(p.at);

@@ -59,16 +59,7 @@ int image_replace(const char* from, const char* to, bool read_only_too) {
   return a.image.volume->replace(a.inside, b.inside, read_only_too);
 }
 
-int image_stat(const char* path, DosStat& out) {
-  ImagePath p;
-  if (int rc = image_path(path, false, p)) return rc;
-  out = DosStat{};
-  out.drive = p.drive;
-  if (p.is_device) {
-    out.is_device = true;
-    calendar_to_dos_time(calendar_time(), out.date, out.time);
-    return DOS_OK;
-  }
+int image_entry_stat(const ImagePath& p, DosStat& out) {
   fat::Entry e{};
   if (int rc = p.image.volume->lookup(p.inside, e)) return rc;
   out.attributes = e.attributes;

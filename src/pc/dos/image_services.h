@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "drives/image_paths.h"
 #include "pc/dos.h"
 
 namespace pc {
@@ -12,7 +13,8 @@ namespace pc {
 int image_delete(const char* path);
 int image_rename(const char* from, const char* to);
 int image_replace(const char* from, const char* to, bool read_only_too);
-int image_stat(const char* path, DosStat& out);
+// dos_stat of an entry (not a device) that the path p names; out's drive is set.
+int image_entry_stat(const ImagePath& p, DosStat& out);
 int image_get_attributes(const char* path, uint16_t& attributes);
 int image_set_attributes(const char* path, uint16_t attributes);
 int image_mkdir(const char* path);
