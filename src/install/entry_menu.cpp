@@ -93,7 +93,7 @@ int mainmenu() {
   clearkb();
   for (;;) {
     curon();
-    m_curon();
+    show_pointer();
     int selection = smenu(9, 26, items, 4, 9, 15, -2, "", 0, help);
     switch (selection) {
       case 0: first_time(); break;

@@ -63,6 +63,10 @@ int msg_wait();
 // on blue with buttons blue on white, at row 10, column 10; the keyboard emptied first, the
 // pointer shown while it waits. The button chosen (0 is YES).
 int ask_answer(int type, const char* const lines[], int count);
+// The mouse pointer shown however often it was hidden before: the driver's counter brought back
+// to visible. Called before every menu and answer dialog, so that no earlier run of hides (the
+// drive prompts hide it three times) leaves a menu waiting without a pointer.
+void show_pointer();
 
 // ---- Program disk installation ----
 

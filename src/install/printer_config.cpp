@@ -83,7 +83,7 @@ int printer_setup() {
   }
   con_delay(150);
   curoff();
-  m_curon();
+  show_pointer();
   con_delay(500);
   clearkb();
   int choice = scrlmenu(10, 20, items, PRINTERS, 8, 15, 1, -2, "Select Your Printer ", 0, nullptr);

@@ -2,8 +2,12 @@
 // while it waits.
 #include "install/install.h"
 
+void show_pointer() {
+  while (zet_mouse_icf < 0) m_curon();
+}
+
 int ask_answer(int type, const char* const lines[], int count) {
-  m_curon();
+  show_pointer();
   curoff();
   clearkb();
   int answer = dlg_answ(type, 10, 10, -2, 15, 1, 1, 15, lines, count);

@@ -12,6 +12,10 @@ void out_write(const char* text, size_t length);
 void err_write(const char* text, size_t length);
 void out_putc(char c);
 void flush_all();  // "flush all output streams"
+// The screen cleared as the command processor's CLS clears it: where standard output is the
+// terminal and it shows the shell's screen (popup mode, no window open), that screen is cleared
+// and the cursor goes to its top. Video memory is the BIOS's business and is left alone.
+void console_clear();
 
 // Writes all of the bytes to a descriptor, again after a signal (async-signal-safe); gives up on
 // an error.

@@ -31,11 +31,21 @@ bool parse_drive_map(const std::string& text, DriveMap& map, std::string& error)
 // The map in the QVR_DRIVES syntax with absolute directories, as a child process is given it.
 std::string format_drive_map(const DriveMap& map);
 
-// The run's map (parsed once from QVR_DRIVES; a malformed map ends the program with a message).
+// The run's map, parsed once from QVR_DRIVES; a malformed one maps no drive.
 const DriveMap& drive_map();
 
-// Replaces the run's map (tests, and programs that build a map themselves); the current drive and
-// directories start again as at program start.
+// What makes the run's map unusable ("QVR_DRIVES: entry ...: ..."), empty when nothing does.
+const std::string& drive_map_error();
+
+// For a program's start, before anything is drawn: a map that is unusable ends the program with
+// "qvr: " and drive_map_error() on standard error and status 1.
+void require_drive_map();
+
+// Replaces the run's map, as data alone.
+void set_drive_map(const DriveMap& map);
+
+// Replaces the run's map (tests, and programs that build a map themselves) and starts the current
+// drive, the current directories and the directories held open again as at program start.
 void use_drive_map(const DriveMap& map);
 
 // Removable media: the index of the inserted medium (-1 for none), inserting one (0-based index;
@@ -45,6 +55,11 @@ void use_drive_map(const DriveMap& map);
 int medium_inserted(int drive);
 void insert_medium(int drive, int index);
 void next_media();
+
+// How the notice of a medium change names a removable drive's medium `index`: the shortest tail of
+// its path's components that no other medium of the drive ends in ("maps/disk1" beside
+// "program/disk1"; the whole path when none is shorter).
+std::string medium_label(const Drive& drive, int index);
 
 // The host directory of the drive's root as it stands now; empty when not ready or not mapped.
 std::string drive_root(int drive);

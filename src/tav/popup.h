@@ -7,6 +7,8 @@ void pop_set_colour(int foreground, int background);
 void pop_clear_screen();
 int pop_open(int top, int left, int bottom, int right, int foreground, int background, int style);
 int pop_print(int handle, int row, int column, const char* text);
+// Blanks one row of a window's inside, frame to frame, in the window's text colours.
+void pop_clear_row(int handle, int row);
 int pop_close(int handle);
 void pop_close_all();
 void pop_cursor_off();

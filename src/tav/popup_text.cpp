@@ -66,3 +66,11 @@ int pop_print(int handle, int row, int column, const char* text) {
   }
   return 1;
 }
+
+void pop_clear_row(int handle, int row) {
+  if (!pop_shown_window(handle)) return;
+  if (handle != pop_display.active) pop_bring_to_top(handle);
+  const PopWindow& w = pop_windows[handle];
+  if (row < 1 || row > w.bottom - w.top - 1) return;
+  for (int col = w.left + 1; col < w.right; ++col) pop_write_cell(w.top + row, col, ' ', w.attribute);
+}

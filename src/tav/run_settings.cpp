@@ -5,6 +5,7 @@
 
 #include "pc/break_key.h"
 #include "pc/console.h"
+#include "pc/drives.h"
 #include "pc/terminal.h"
 #include "tav/dialogs.h"
 #include "tav/popup.h"
@@ -14,6 +15,7 @@ RunSettings run_settings;
 void (*end_run_hook)(int status) = nullptr;
 
 void start_up() {
+  pc::require_drive_map();
   pc::terminal_start(pc::ScreenMode::popup);
   pop_video_init();
   pop_set_colour(0, 1);

@@ -124,6 +124,9 @@ void disk_print(int row, const char* text) {
     reader.disk_win_open = 1;
     pop_cursor_off();
   }
+  // The row is blanked first: a long file name that wrapped and scrolled the window leaves no
+  // characters behind a shorter text.
+  pop_clear_row(reader.disk_win, row);
   pop_print(reader.disk_win, row, 2, text);
 }
 

@@ -42,7 +42,8 @@ void wait_drive_ready();
 // The message (a format with one %s, filled with arg) in a popup, a key, and the end of the run.
 [[noreturn]] void fatal_popup(const char* format, const char* arg);
 
-// Writes text at a row of the disk window, opening the window first when it is not open.
+// Writes text at a row of the disk window, opening the window first when it is not open; the row
+// is blanked across the window first.
 void disk_print(int row, const char* text);
 // A refused disk or a missing file: "Incorrect disk." padded to width on row 1, width blanks on
 // rows 2 and 3, three bells with pauses, then a longer pause.

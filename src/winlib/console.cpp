@@ -1,5 +1,6 @@
 // The standard library's text console: colours, a 1-based cursor, string output straight into
 // video memory or through the BIOS, clearing the screen, pauses and a random generator.
+#include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/shared_state.h"
 #include "pc/speaker.h"
@@ -89,6 +90,7 @@ void con_puts(const char* s) {
 void con_clear() {
   scroll_screen(0);
   curlocat(0, 0);
+  pc::console_clear();
 }
 
 void con_delay(unsigned ms) { pc::delay_ms(ms); }

@@ -8,6 +8,16 @@ namespace {
 
 using namespace dist_test;
 
+// The pointer moved (no button) to a cell of the title screen's pattern, 9 on 1: the cell shows
+// it in inverted colours, 14 on 6.
+bool pointer_shown_at(Tmux& tmux, int row, int col) {
+  tmux.bytes("\x1b[<35;" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + "M");
+  return tmux.wait_for([&] {
+    Cells cells = testsupport::parse_cells(tmux.capture(true));
+    return cells.size() > static_cast<size_t>(row) && colours(cells[row][col], 14, 6);
+  });
+}
+
 TEST_F(Distribution, ChoicesMadeWithTheMouse) {
   std::string config_sys = c_file("CONFIG.SYS");
   auto tmux = start_installer(PROGRAM_DISK_1, true);
@@ -18,7 +28,9 @@ TEST_F(Distribution, ChoicesMadeWithTheMouse) {
   tmux->keys("Enter");
   screen_with(*tmux, " Enter target drive or ENTER key: ");
   tmux->keys("Enter");
+  // The pointer shows at the printer menu after the drive prompts, which hid it three times.
   screen_with(*tmux, "Select Your Printer");
+  EXPECT_TRUE(pointer_shown_at(*tmux, 2, 2)) << tmux->capture(true);
   click(*tmux, "HP DeskJet,Plus", showing("Your printer is:"));
   EXPECT_TRUE(tmux->wait_for_text("   HP DeskJet,Plus")) << tmux->capture();
   click(*tmux, "YES", showing("bytes free on C"));
@@ -26,6 +38,7 @@ TEST_F(Distribution, ChoicesMadeWithTheMouse) {
 
   // NO ends the installation before anything is written; the menu is back.
   EXPECT_TRUE(tmux->wait_for_text("Exit to DOS")) << tmux->capture();
+  EXPECT_TRUE(pointer_shown_at(*tmux, 3, 4)) << tmux->capture(true);
   EXPECT_FALSE(fs::exists(c + "/quivar"));
   EXPECT_EQ(c_file("CONFIG.SYS"), config_sys);
   click(*tmux, "Exit to DOS", [&] { return tmux->capture().find("installer ended 0") != std::string::npos; });

@@ -212,6 +212,26 @@ TEST_F(QvrloadTerminal, TheWindowThatEndedTheRunStaysAsPlainLines) {
   }
 }
 
+// A file name long enough to wrap and scroll the disk window leaves nothing behind the prompt for
+// the next disk: each of its rows is blanked across the window before its text.
+TEST_F(QvrloadTerminal, TheDiskPromptAfterALongFileNameIsWhole) {
+  const std::string name = "/set/a_long_directory_name/and_a_long_file.txt";
+  std::string stream = restore_test::stream_of({{.name = name, .data = std::string(100000, 'l')}});
+  restore_test::write_set({pc.a1, pc.a2}, stream, {stream.size() - 30000});
+  Session s(pc, "x a:");
+  ASSERT_TRUE(s.shows("Please insert Data Disk number 2")) << s.tmux().capture();
+  std::vector<std::string> l = s.lines();
+  ASSERT_EQ(l.size(), 25u);
+  std::string left = l[7].substr(0, l[7].find("║"));
+  EXPECT_EQ(l[7], window_row(left, "Please insert Data Disk number 2")) << s.tmux().capture();
+  EXPECT_EQ(l[8], window_row(left, "and press any key")) << s.tmux().capture();
+  EXPECT_EQ(l[9], window_row(left, "")) << s.tmux().capture();
+  s.keys("C-F4");
+  s.keys("x");
+  EXPECT_EQ(s.status(), 0) << s.tmux().capture();
+  EXPECT_EQ(restore_test::c_file(pc, name), std::string(100000, 'l'));
+}
+
 TEST_F(QvrloadTerminal, ACtrlF4ThatArrivesInTwoPiecesIsNoEsc) {
   write_spanning_set(pc);
   Session s(pc, "t a:");

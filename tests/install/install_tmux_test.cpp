@@ -13,20 +13,23 @@ using testsupport::built_program;
 using testsupport::shell_quoted;
 using testsupport::Tmux;
 
-// The installer started in a throw-away C: with `args`, then its exit status on the terminal.
-std::string installer_command(const testsupport::TempDir& c, const std::string& args) {
-  std::string script = "cd " + shell_quoted(c.path()) + " && " + shell_quoted(built_program("install")) + " " +
-                       args + "; echo \"[status $?]\"; sleep 60";
+// The installer started in a throw-away C: with `args` after the lines `before`, then its exit
+// status on the terminal.
+std::string installer_command(const testsupport::TempDir& c, const std::string& args, const std::string& before = "") {
+  std::string script = "cd " + shell_quoted(c.path()) + " && printf " + shell_quoted(before) + " && " +
+                       shell_quoted(built_program("install")) + " " + args + "; echo \"[status $?]\"; sleep 60";
   return "sh -c " + shell_quoted(script);
 }
 
+// The screen is cleared as CLS clears it, whatever the shell showed, and the text stays.
 TEST(InstallTmux, TheVersionTextStaysOnTheTerminal) {
   if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
   testsupport::TempDir c;
-  Tmux tmux(installer_command(c, "/ver"));
+  Tmux tmux(installer_command(c, "/ver", "shell line 1\nshell line 2\nshell line 3\nshell line 4\n"));
   ASSERT_TRUE(tmux.wait_for_text("[status 0]")) << tmux.capture();
   std::vector<std::string> l = tmux.lines();
   ASSERT_GT(l.size(), 6u) << tmux.capture();
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(l[row], "") << row << "\n" << tmux.capture();
   EXPECT_EQ(l[3], "     INSTALL version 1.00") << tmux.capture();
   EXPECT_EQ(l[6], "[status 0]") << tmux.capture();
 }
@@ -43,6 +46,25 @@ TEST(InstallTmux, EscInTheMainMenuGivesTheTerminalBack) {
   tmux.keys("Escape");
   ASSERT_TRUE(tmux.wait_for_text("[status 0]")) << tmux.capture();
   EXPECT_EQ(tmux.capture().find("Quivar"), std::string::npos) << tmux.capture();
+}
+
+// A malformed map ends either program before it draws: the message stands on the shell's screen.
+TEST(InstallTmux, AMalformedDriveMapIsToldBeforeAnythingIsDrawn) {
+  if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* program : {"install", "qvrload"}) {
+    testsupport::TempDir c;
+    std::string script = "cd " + shell_quoted(c.path()) + " && QVR_DRIVES='C=.;A=999K:disk1' " +
+                         shell_quoted(built_program(program)) + " l a:x; echo \"[status $?]\"; sleep 60";
+    Tmux tmux("sh -c " + shell_quoted(script));
+    ASSERT_TRUE(tmux.wait_for_text("[status 1]")) << program << "\n" << tmux.capture();
+    std::vector<std::string> l = tmux.lines();
+    ASSERT_GT(l.size(), 2u) << tmux.capture();
+    EXPECT_EQ(l[0] + l[1],  // wrapped at the 80th column
+              "qvr: QVR_DRIVES: entry \"A=999K:disk1\": unknown size \"999K\" (360K, 720K, 1.2M, 1.44M or a byte "
+              "count)")
+        << program << "\n" << tmux.capture();
+    EXPECT_EQ(l[2], "[status 1]") << program << "\n" << tmux.capture();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dos_fixture.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -71,6 +72,30 @@ TEST(DriveMapParse, RefusesMalformedMaps) {
   // A fixed drive's directory may hold a colon after a '/'.
   ASSERT_TRUE(pc::parse_drive_map("C=/srv/a:b", map, error)) << error;
   EXPECT_EQ(map.drives[2].root, "/srv/a:b");
+}
+
+TEST(DriveMapParse, TheRunsMapKeepsItsErrorAndMapsNothing) {
+  testsupport::RunOptions o;
+  o.env = {{"QVR_DRIVES", "C=/srv;C=/x"}, {"QVR_TERMINAL", "none"}};
+  testsupport::RunResult r = testsupport::run_program(testsupport::built_program("pc_probe"), {"drive", "C"}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "qvr: QVR_DRIVES: entry \"C=/x\": drive C: is mapped twice\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(MediumLabel, TheShortestTailThatNoOtherMediumEndsIn) {
+  const Case<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"/d/1", "/d/2"}, {"1", "2"}},
+      {{"/d/program/disk1", "/d/program/disk2", "/d/maps/disk1"}, {"program/disk1", "disk2", "maps/disk1"}},
+      {{"/x/a/disk1.img", "/y/a/disk1.img"}, {"x/a/disk1.img", "y/a/disk1.img"}},
+      {{"/d/same/", "/d/same"}, {"/d/same", "/d/same"}},  // the same medium twice: its whole path
+      {{"rel"}, {"rel"}},
+  };
+  for (const auto& c : cases) {
+    pc::Drive d;
+    d.media = c.in;
+    for (size_t i = 0; i < c.in.size(); ++i) EXPECT_EQ(pc::medium_label(d, static_cast<int>(i)), c.want[i]) << on_case(c);
+  }
 }
 
 using DriveMedia = DosFixture;

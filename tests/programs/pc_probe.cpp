@@ -19,6 +19,7 @@
 #include "pc/process.h"
 
 int main(int argc, char** argv) {
+  pc::require_drive_map();
   for (int i = 1; i < argc; ++i) {
     std::string cmd = argv[i];
     const char* arg = i + 1 < argc ? argv[i + 1] : "";

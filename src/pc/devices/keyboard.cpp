@@ -119,7 +119,7 @@ Source source() {
   return *s;
 }
 
-// Where each removable drive stands, for a moment: "A: disk 2 of 3 (disk2)", "B: no disk".
+// Where each removable drive stands, for a moment: "A: disk 2 of 3 (maps/disk1)", "B: no disk".
 void announce_media() {
   std::string notice;
   const DriveMap& map = drive_map();
@@ -133,10 +133,7 @@ void announce_media() {
       notice += "no disk";
       continue;
     }
-    std::string dir = d.media[static_cast<size_t>(m)];
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    notice += "disk " + std::to_string(m + 1) + " of " + std::to_string(d.media.size()) + " (" +
-              dir.substr(dir.rfind('/') + 1) + ")";
+    notice += "disk " + std::to_string(m + 1) + " of " + std::to_string(d.media.size()) + " (" + medium_label(d, m) + ")";
   }
   if (!notice.empty()) terminal_flash(notice);
 }

@@ -146,10 +146,13 @@ std::string current_dirs_for_child() {
   return text;
 }
 
-void reset_current_dirs() {
+void use_drive_map(const DriveMap& map) {
+  set_drive_map(map);
+  forget_dirs();
+  confine_changes(nullptr);
   CurrentDirs& c = dirs();
   c = CurrentDirs{};
-  dirs();
+  dirs();  // the current drive and directories as at program start
 }
 
 int dos_chdir(const char* path) {

@@ -14,7 +14,4 @@ int current_drive_index();  // 0 = A:
 // The value of QVR_CURDIR that hands the current drive and directories to a child.
 std::string current_dirs_for_child();
 
-// Starts again as at program start (after the drive map changed).
-void reset_current_dirs();
-
 }  // namespace pc

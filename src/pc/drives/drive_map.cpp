@@ -3,12 +3,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
-#include "pc/console.h"
-#include "drives/current_dir.h"
 #include "pc/drives.h"
 #include "pc/host_paths.h"
 
@@ -129,21 +128,25 @@ DriveMap default_map() {
   return map;
 }
 
-DriveMap& run_map() {
+struct RunMap {
+  DriveMap map;
+  std::string error;  // what is wrong with QVR_DRIVES; the map is then empty
+};
+
+RunMap& run_map() {
   // Never destroyed: the programs' end-of-process handlers still resolve paths.
-  static DriveMap& map = *new DriveMap([] {
+  static RunMap& run = *new RunMap([] {
+    RunMap r;
     const char* text = std::getenv("QVR_DRIVES");
-    if (!text || !*text) return default_map();
-    DriveMap parsed;
-    std::string error;
-    if (!parse_drive_map(text, parsed, error)) {
-      err_printf("qvr: QVR_DRIVES: %s\n", error.c_str());
-      flush_all();
-      std::exit(1);
+    if (!text || !*text) {
+      r.map = default_map();
+    } else if (!parse_drive_map(text, r.map, r.error)) {
+      r.map = DriveMap{};
+      r.error = "QVR_DRIVES: " + r.error;
     }
-    return parsed;
+    return r;
   }());
-  return map;
+  return run;
 }
 
 }  // namespace
@@ -208,13 +211,20 @@ std::string format_drive_map(const DriveMap& map) {
   return text;
 }
 
-const DriveMap& drive_map() { return run_map(); }
+const DriveMap& drive_map() { return run_map().map; }
 
-void use_drive_map(const DriveMap& map) {
-  run_map() = map;
-  forget_dirs();
-  confine_changes(nullptr);
-  reset_current_dirs();
+const std::string& drive_map_error() { return run_map().error; }
+
+void require_drive_map() {
+  const std::string& error = drive_map_error();
+  if (error.empty()) return;
+  std::fprintf(stderr, "qvr: %s\n", error.c_str());
+  std::exit(1);
+}
+
+void set_drive_map(const DriveMap& map) {
+  run_map().map = map;
+  run_map().error.clear();
 }
 
 }  // namespace pc

@@ -2,11 +2,26 @@
 // Declared in drives.h.
 #include <sys/stat.h>
 
+#include <string_view>
+
 #include "pc/drives.h"
 #include "pc/shared_state.h"
 
 namespace pc {
 namespace {
+
+// The last `count` components of a path ("/m/maps/disk1", 2: "maps/disk1"); the whole path when
+// it has no more.
+std::string_view path_tail(std::string_view path, int count) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  size_t start = path.size();
+  for (int i = 0; i < count; ++i) {
+    size_t slash = start == 0 ? std::string_view::npos : path.rfind('/', start - 1);
+    if (slash == std::string_view::npos) return path;
+    start = slash;
+  }
+  return path.substr(start + 1);
+}
 
 const Drive* removable_drive(int drive) {
   if (drive < 0 || drive >= 26) return nullptr;
@@ -36,6 +51,17 @@ void next_media() {
     if (!d || d->media.empty()) continue;
     int next = (medium_inserted(drive) + 1) % static_cast<int>(d->media.size());
     shared_state().inserted[drive] = static_cast<int8_t>(next);
+  }
+}
+
+std::string medium_label(const Drive& drive, int index) {
+  const std::string& path = drive.media[static_cast<size_t>(index)];
+  for (int count = 1;; ++count) {
+    std::string_view tail = path_tail(path, count);
+    bool unique = true;
+    for (size_t m = 0; m < drive.media.size() && unique; ++m)
+      unique = m == static_cast<size_t>(index) || path_tail(drive.media[m], count) != tail;
+    if (unique || tail.data() == path.data()) return std::string(tail);  // unique, or the whole path
   }
 }
 

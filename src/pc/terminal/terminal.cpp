@@ -434,6 +434,15 @@ void console_output(int fd, const char* text, size_t length) {
   }
 }
 
+void console_clear() {
+  Terminal& t = term();
+  open_terminal();
+  if (!is_the_terminal(1) || t.stopped || t.plain || t.embedded || t.shown) return;
+  send("\x1b[H\x1b[2J");
+  t.layer = ConsoleLayer{};
+  line_open = 0;
+}
+
 void plain_line(const std::string& line) {
   Terminal& t = term();
   open_terminal();
