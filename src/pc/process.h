@@ -9,7 +9,10 @@ namespace pc {
 // The program is a DOS path; without an extension ".com" and ".exe" are tried too. It must be a
 // host executable (ELF or "#!"); one named *.exe or *.com that lacks the host's execute
 // permission (a copied file) gets it. A child killed by a signal has the status 128 + signal.
-int spawn_wait(const char* program, const char* const argv[], int& exit_status);
+// added_environment: "NAME=VALUE" entries (ending with a null pointer) that the child's
+// environment holds in place of the parent's of those names; nullptr for none.
+int spawn_wait(const char* program, const char* const argv[], int& exit_status,
+               const char* const added_environment[] = nullptr);
 
 // Exec: replaces the running program; returns a DOS error only when that fails.
 int exec_program(const char* program, const char* const argv[]);
