@@ -17,10 +17,6 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
 // Exec: replaces the running program; returns a DOS error only when that fails.
 int exec_program(const char* program, const char* const argv[]);
 
-// Work that exec_program does just before the program is replaced, as the end of the process
-// would do it (the terminal's restoration); null for none.
-void set_exec_hook(void (*before_exec)());
-
 // The command processor: exactly "d:" (make drive d current), "erase NAME" / "del NAME" (with an
 // optional "> nul" or ">nul"), and "format d:" (empties the inserted medium of a removable drive;
 // refused for a fixed drive). Returns the command's exit status. No host shell is ever started.

@@ -31,8 +31,6 @@ extern char** environ;
 namespace pc {
 namespace {
 
-void (*exec_hook)() = nullptr;
-
 // Moves to the child's working directory. Failing that, the program still starts: its DOS
 // directory travels in QVR_CURDIR.
 void enter_directory(const std::string& dir) { [[maybe_unused]] int moved = chdir(dir.c_str()); }
@@ -172,7 +170,6 @@ class InterruptsToChild {
 
 }  // namespace
 
-void set_exec_hook(void (*before_exec)()) { exec_hook = before_exec; }
 
 int spawn_wait(const char* program, const char* const argv[], int& exit_status,
                const char* const added_environment[]) {
@@ -216,7 +213,7 @@ int exec_program(const char* program, const char* const argv[]) {
   if (int rc = prepare_start(program, argv, nullptr, prepared)) return rc;
   ChildStart& start = *prepared;
   int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (exec_hook) exec_hook();
+  terminal_before_exec();
   enter_directory(start.cwd);
   execve(start.program.c_str(), start.argv.data(), start.envp.data());
   int error = errno;
