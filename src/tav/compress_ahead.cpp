@@ -1,13 +1,10 @@
-// Compression ahead of the backup on worker threads. The workers touch nothing of the PC: the
-// backup's thread opens each file and hands its host descriptor over; a worker reads it from its
-// start with pread and compresses it into memory with its own coder tables.
+// Compression ahead of the backup on worker threads. The workers touch nothing of the PC but the
+// read of a file at an offset: the backup's thread opens each file and hands it over (FileAt); a
+// worker reads it from its start and compresses it into memory with its own coder tables.
 #include "tav/compress_ahead.h"
 
-#include <sched.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -18,6 +15,7 @@
 
 #include "pc/dos.h"
 #include "pc/file_handles.h"
+#include "pc/process.h"
 #include "tav/archive_format.h"
 #include "tav/lzw.h"
 #include "tav/staging.h"
@@ -38,7 +36,7 @@ struct Job {
   std::string path;
   int32_t size = 0;
   int handle = -1;  // the file, opened by the backup's thread, which takes the handle over
-  int fd = -1;      // its descriptor, that the worker reads
+  pc::FileAt file;  // the file, that the worker reads
   size_t reserved = 0;
   JobState state = JobState::queued;
   std::vector<uint8_t> form;
@@ -72,18 +70,15 @@ size_t reserve_for(int32_t n) { return static_cast<size_t>(n) * 3 / 2 + 64; }
 
 // The file being compressed, read from its start, summed as the backup sums it.
 struct FileSource {
-  int fd;
+  pc::FileAt file;
   int32_t left;
-  off_t offset = 0;
+  int64_t offset = 0;
   uint16_t sum = 0;
   bool failed = false;
   long read(uint8_t* buffer, long max) {
     if (left == 0 || failed) return -1;
     if (max > left) max = left;
-    ssize_t n;
-    do {
-      n = pread(fd, buffer, static_cast<size_t>(max), offset);
-    } while (n < 0 && errno == EINTR);
+    long n = pc::read_at(file, buffer, static_cast<size_t>(max), offset);
     if (n <= 0) {
       failed = true;  // an error, or a file shorter than its size: the backup reads it itself
       return -1;
@@ -105,7 +100,7 @@ std::shared_ptr<Job> next_queued(const Ahead& a) {
 // Compresses a job that the calling thread has marked running (the lock not held), and marks it
 // finished.
 void compress_job(LzwCompressTables& tables, Job& job) {
-  FileSource source{job.fd, job.size};
+  FileSource source{job.file, job.size};
   FormSink sink{job.form};
   job.form.reserve(static_cast<size_t>(job.size) / 2);
   lzw_compress(tables, source, sink);
@@ -179,10 +174,8 @@ int cores_to_use() {
     long n = std::strtol(text, &end, 10);
     if (end != text && *end == '\0' && n >= 1 && n <= MAX_WORKERS) return static_cast<int>(n);
   }
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  return n < 1 ? 1 : n > MAX_WORKERS ? MAX_WORKERS : n;
+  int n = pc::processors_available();
+  return n > MAX_WORKERS ? MAX_WORKERS : n;
 }
 
 // Hands planned files to the workers while the window and the budget allow (the backup's thread:
@@ -199,9 +192,10 @@ void fill_window() {
       next = a.plan.front();
       a.plan.pop_front();
     }
-    int handle = -1, fd = -1;
+    int handle = -1;
+    pc::FileAt file;
     if (pc::dos_open(next.path.c_str(), pc::OPEN_READ, handle) != 0) continue;
-    if (pc::host_descriptor(handle, fd) != 0 || fd < 0) {
+    if (pc::file_at(handle, file) != 0) {
       pc::dos_close(handle);
       continue;
     }
@@ -209,7 +203,7 @@ void fill_window() {
     job->path = next.path;
     job->size = next.size;
     job->handle = handle;
-    job->fd = fd;
+    job->file = file;
     job->reserved = reserve_for(next.size);
     std::lock_guard<std::mutex> hold(a.lock);
     a.held += job->reserved;
