@@ -16,6 +16,9 @@ extern long mapsize;            // bytes the map database needs
 extern int diskno;              // the number of files of the map database
 extern char map_name[15];       // map file name to write as line 1 of config.ini
 extern char map_fname[12];      // line 1 of config.ini as read
+// The environment of the archiver's restores, which the installer runs with the target drive
+// current: they write only under \quivar (QVR_RESTORE_WITHIN, see the README).
+extern const char* const RESTORE_ENVIRONMENT[];
 
 // Configuration values and the printer table.
 struct PRINTER {

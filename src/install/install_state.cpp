@@ -12,6 +12,7 @@ int diskno = 0;
 // Blanks up to the last byte, which stays the terminator.
 char map_name[15] = "              ";
 char map_fname[12] = "";
+const char* const RESTORE_ENVIRONMENT[] = {"QVR_RESTORE_WITHIN=\\quivar", nullptr};
 
 int feature_color[12];
 int c_speed, c_auto;

@@ -84,7 +84,7 @@ int run_archiver(char t, const char* name) {
   std::snprintf(program, sizeof program, "%c:\\quivar\\qvrload.exe", t);
   std::snprintf(archive, sizeof archive, "%c:\\%s", source[0], name);
   const char* const argv[] = {program, "x", archive, "-s", nullptr};
-  return sys_spawn(program, argv);
+  return sys_spawn(program, argv, RESTORE_ENVIRONMENT);
 }
 
 // Records the database in the configuration file. A file that cannot be read is first written

@@ -62,7 +62,7 @@ int install_disk() {
   sys_command(drive);
   std::snprintf(archive, sizeof archive, "%c:\\quivar", s);
   const char* const argv[] = {program, "x", archive, "-s", nullptr};
-  int result = sys_spawn(program, argv);
+  int result = sys_spawn(program, argv, RESTORE_ENVIRONMENT);
 
   curoff();
   if (result == 0) first_config();

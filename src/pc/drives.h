@@ -1,4 +1,5 @@
-// Drive letters mapped to host directories, fixed or removable, and the removable drives' media.
+// Drive letters mapped to host directories, fixed or removable, and the removable drives' media:
+// host directories or disk images (files holding every sector of a FAT floppy).
 //
 // The map is the environment variable QVR_DRIVES (syntax in README.md). Without it, C: is the
 // directory the program started in. The inserted medium of every removable drive lives in the
@@ -17,7 +18,8 @@ struct Drive {
   uint32_t clusters = 0;              // removable: clusters of an empty disk
   uint16_t sectors_per_cluster = 0;   // removable: of 512 bytes each
   std::string root;                   // fixed: the host directory of the root
-  std::vector<std::string> media;     // removable: host directories, one per disk
+  std::vector<std::string> media;     // removable: host directories or disk images, one per disk
+  std::vector<bool> images;           // removable: which media are disk images
   int initially_inserted = 0;         // index into media, -1 for none
 };
 
@@ -34,7 +36,8 @@ std::string format_drive_map(const DriveMap& map);
 // The run's map, parsed once from QVR_DRIVES; a malformed one maps no drive.
 const DriveMap& drive_map();
 
-// What makes the run's map unusable ("QVR_DRIVES: entry ...: ..."), empty when nothing does.
+// What makes the run's map unusable ("QVR_DRIVES: entry ...: ...", "A: disk 2 (x.img) is not a DOS
+// disk: ..." for an existing image that cannot be mounted), empty when nothing does.
 const std::string& drive_map_error();
 
 // For a program's start, before anything is drawn: a map that is unusable ends the program with

@@ -7,7 +7,6 @@
 // with an error status before it wrote anything more, or by a signal while a window shows, leaves
 // them in the shell.
 #pragma once
-#include <cstddef>
 
 namespace pc {
 
@@ -23,8 +22,5 @@ void popup_lines_wait();
 
 // The program wrote console output: the window waited on is no longer the last thing it said.
 void popup_lines_console_output();
-
-// The lines kept for the end of the run, empty when there are none (async-signal-safe).
-const char* popup_end_lines(size_t& length);
 
 }  // namespace pc

@@ -9,14 +9,13 @@ namespace pc {
 // The program is a DOS path; without an extension ".com" and ".exe" are tried too. It must be a
 // host executable (ELF or "#!"); one named *.exe or *.com that lacks the host's execute
 // permission (a copied file) gets it. A child killed by a signal has the status 128 + signal.
-int spawn_wait(const char* program, const char* const argv[], int& exit_status);
+// added_environment: "NAME=VALUE" entries (ending with a null pointer) that the child's
+// environment holds in place of the parent's of those names; nullptr for none.
+int spawn_wait(const char* program, const char* const argv[], int& exit_status,
+               const char* const added_environment[] = nullptr);
 
 // Exec: replaces the running program; returns a DOS error only when that fails.
 int exec_program(const char* program, const char* const argv[]);
-
-// Work that exec_program does just before the program is replaced, as the end of the process
-// would do it (the terminal's restoration); null for none.
-void set_exec_hook(void (*before_exec)());
 
 // The command processor: exactly "d:" (make drive d current), "erase NAME" / "del NAME" (with an
 // optional "> nul" or ">nul"), and "format d:" (empties the inserted medium of a removable drive;

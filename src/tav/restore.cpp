@@ -66,7 +66,8 @@ bool directory_made(const char* path) {
 void extract_files(int count, char** names) {
   ask_disk();
   bool within_current_dir = run_settings.to_current_dir || run_settings.relative;
-  if (!confine_restore(within_current_dir)) fatal_popup("Can't create %s", within_current_dir ? "." : "\\");
+  const char* bound = nullptr;
+  if (!confine_restore(within_current_dir, bound)) fatal_popup("Can't create %s", bound);
   while (next_entry()) {
     bool directory = is_directory_entry();
     int selected = entry_selected(count, names, stored_name);

@@ -1,9 +1,12 @@
 // Whether an entry's stored name may be restored where it points.
 #include "tav/safe_target.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/console.h"
 #include "pc/dos.h"
@@ -24,6 +27,56 @@ int current_dir_depth() {
     while (*p && !is_separator(*p)) ++p;
   }
   return depth;
+}
+
+// The directory of QVR_RESTORE_WITHIN as given, its components from the drive's root, and whether
+// the PC confines the run's changes to it (else to the run's own bound, which lies within it).
+struct RestoreBound {
+  const char* text = nullptr;
+  bool on_current_drive = true;
+  std::vector<std::string> parts;
+  bool confines = false;
+};
+
+RestoreBound& restore_bound() {
+  static RestoreBound& b = *new RestoreBound;
+  return b;
+}
+
+// Adds a DOS path's components to parts, '.' and '..' applied.
+void add_components(const char* path, std::vector<std::string>& parts) {
+  for (const char* p = path; *p;) {
+    while (is_separator(*p)) ++p;
+    const char* start = p;
+    while (*p && !is_separator(*p)) ++p;
+    std::string part(start, static_cast<size_t>(p - start));
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.push_back(part);
+    }
+  }
+}
+
+// A path's components from the current drive's root; false for a path on another drive.
+bool components_from_root(const char* path, std::vector<std::string>& parts) {
+  parts.clear();
+  if (path[0] && path[1] == ':') {
+    if (std::toupper(static_cast<unsigned char>(path[0])) - 'A' != pc::dos_get_current_drive()) return false;
+    path += 2;
+  }
+  char dir[64] = "";
+  if (!is_separator(path[0]) && pc::dos_get_current_dir(0, dir) == 0) add_components(dir, parts);
+  add_components(path, parts);
+  return true;
+}
+
+bool lies_within(const std::vector<std::string>& place, const std::vector<std::string>& bound) {
+  if (place.size() < bound.size()) return false;
+  for (size_t i = 0; i < bound.size(); ++i)
+    if (!pc::same_name(place[i], bound[i])) return false;
+  return true;
 }
 
 // The part of the path that exists must lie within the bound once its links are followed (the
@@ -64,19 +117,46 @@ TargetPlace check_target(const char* path, bool within_current_dir) {
   }
   if (last.empty() || last == "." || last == ".." || is_separator(path[std::strlen(path) - 1]))
     return TargetPlace::no_name;
+  const RestoreBound& bound = restore_bound();
+  if (bound.text) {
+    std::vector<std::string> parts;
+    if (!bound.on_current_drive || !components_from_root(path, parts) || !lies_within(parts, bound.parts))
+      return TargetPlace::beyond_bound;
+  }
   return links_stay_within(path);
 }
 
-bool confine_restore(bool within_current_dir) { return pc::confine_changes(within_current_dir ? "." : "\\") == 0; }
+bool confine_restore(bool within_current_dir, const char*& bound_text) {
+  RestoreBound& bound = restore_bound();
+  bound = RestoreBound{};
+  const char* within = std::getenv("QVR_RESTORE_WITHIN");
+  const char* own = within_current_dir ? "." : "\\";
+  bound_text = own;
+  if (within && *within) {
+    bound.text = within;
+    bound.on_current_drive = components_from_root(within, bound.parts);
+    std::vector<std::string> current;
+    components_from_root(own, current);
+    // The deeper of the two bounds confines the changes; where neither holds the other, no name
+    // passes both checks.
+    bound.confines = !(within_current_dir && lies_within(current, bound.parts));
+    if (bound.confines) bound_text = within;
+  }
+  return pc::confine_changes(bound_text) == 0;
+}
 
 void report_unsafe_target(TargetPlace place, const char* path, bool within_current_dir) {
+  const RestoreBound& restore = restore_bound();
   const char* bound = within_current_dir ? "the current directory" : "the drive's root";
   switch (place) {
     case TargetPlace::outside:
       pc::err_printf("* * * Not restored, the name leads outside %s: %s\n", bound, path);
       break;
+    case TargetPlace::beyond_bound:
+      pc::err_printf("* * * Not restored, the name leads outside %s: %s\n", restore.text, path);
+      break;
     case TargetPlace::through_link:
-      pc::err_printf("* * * Not restored, a link leads outside %s: %s\n", bound, path);
+      pc::err_printf("* * * Not restored, a link leads outside %s: %s\n", restore.confines ? restore.text : bound, path);
       break;
     case TargetPlace::no_name:
       pc::err_printf("* * * Not restored, the name names no file: %s\n", path);

@@ -4,9 +4,9 @@
 
 int sys_command(const char* command) { return pc::run_command(command); }
 
-int sys_spawn(const char* program, const char* const argv[]) {
+int sys_spawn(const char* program, const char* const argv[], const char* const added_environment[]) {
   int status = 0;
-  return pc::spawn_wait(program, argv, status) == 0 ? status : -1;
+  return pc::spawn_wait(program, argv, status, added_environment) == 0 ? status : -1;
 }
 
 int sys_exec(const char* program, const char* const argv[]) {

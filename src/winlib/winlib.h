@@ -260,8 +260,9 @@ void equipmnt(int* printers, int* game_port, int* serial_ports, int* diskettes, 
 
 int sys_command(const char* command);  // through the command processor: the command's status
 // Starts the program with argv (ending with a null pointer) and waits: the child's exit status,
-// or -1 when it cannot be started.
-int sys_spawn(const char* program, const char* const argv[]);
+// or -1 when it cannot be started. added_environment: "NAME=VALUE" entries (ending with a null
+// pointer) set in the child's environment only.
+int sys_spawn(const char* program, const char* const argv[], const char* const added_environment[] = nullptr);
 // Replaces the running program; returns -1 only when it cannot be started.
 int sys_exec(const char* program, const char* const argv[]);
 

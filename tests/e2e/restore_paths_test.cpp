@@ -134,5 +134,45 @@ TEST(RestorePaths, ADirectoryOfManyNamesCostsTheSamePerFile) {
       << per_file[0] << " calls per file for 1,000 names, " << per_file[1] << " for 8,000";
 }
 
+// QVR_RESTORE_WITHIN bounds a restore to a directory, as the installer's restores are: a name
+// outside it, or a link inside it that leads out of it, is reported and skipped, and the rest is
+// restored; with option r from a directory inside it the current directory stays the bound.
+TEST(RestorePaths, TheBoundOfTheEnvironmentKeepsEveryChangeInside) {
+  struct Case {
+    const char* option;
+    const char* cwd;
+    std::vector<std::string> restored, kept;  // below c
+    std::vector<std::string> refusals;
+  } cases[] = {
+      {"-q", "", {"quivar/a.txt"}, {"other.txt", "quivar/inner/x.txt", "outer/x.txt"},
+       {"the name leads outside \\QUIVAR: /other.txt", "a link leads outside \\QUIVAR: /quivar/link/x.txt"}},
+      {"-qr", "quivar/inner", {"quivar/inner/quivar/a.txt", "quivar/inner/other.txt"}, {"outer/x.txt"},
+       {"a link leads outside the current directory: quivar/link/x.txt"}},
+  };
+  const std::string stream =
+      stream_of({{"/quivar/a.txt", "a"}, {"/other.txt", "o"}, {"/quivar/link/x.txt", "through the link"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Pc pc;
+    for (const std::string name : {"other.txt", "quivar/inner/x.txt", "outer/x.txt"}) {
+      std::filesystem::create_directories(std::filesystem::path(pc.c + "/" + name).parent_path());
+      write_file(pc.c + "/" + name, "kept");
+    }
+    ASSERT_EQ(symlink((pc.c + "/outer").c_str(), (pc.c + "/quivar/link").c_str()), 0);
+    std::filesystem::create_directories(pc.c + "/quivar/inner/quivar");
+    ASSERT_EQ(symlink((pc.c + "/outer").c_str(), (pc.c + "/quivar/inner/quivar/link").c_str()), 0);
+    write_set({pc.a1}, stream, {});
+    setenv("QVR_RESTORE_WITHIN", "\\QUIVAR", 1);
+    testsupport::RunResult r = pc.qvrload({"x", "a:", c.option}, "", c.cwd);
+    unsetenv("QVR_RESTORE_WITHIN");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& name : c.restored) EXPECT_NE(c_file(pc, name), "kept") << name;
+    for (const std::string& name : c.restored) EXPECT_NE(c_file(pc, name), "") << name;
+    for (const std::string& name : c.kept) EXPECT_EQ(c_file(pc, name), "kept") << name;
+    for (const std::string& refusal : c.refusals)
+      EXPECT_NE(r.err.find("* * * Not restored, " + refusal + "\n"), std::string::npos) << refusal << "\n" << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace restore_test

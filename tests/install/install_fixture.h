@@ -108,26 +108,32 @@ class InstallPc : public ::testing::Test {
     return "#!/bin/sh\nexec '" + testsupport::built_program("qvrload") + "' \"$@\"\n";
   }
 
-  // Program disks 1 and 2: the archiver on disk 1 and the archive "quivar.tav" of \quivar over
-  // both. Disk 1 keeps some free bytes, as the installer needs.
-  void make_program_set() {
+  // Program disks 1 and 2: the archiver on disk 1 and the archive "quivar.tav" of \quivar (and of
+  // the further names of program_stage) over both. Disk 1 keeps some free bytes, as the installer
+  // needs.
+  void make_program_set(const std::vector<std::string>& further = {}) {
     put(program_stage + "/quivar/prog.dat", program_data);
     put(program_stage + "/quivar/readme.txt", "read me\r\n");
     put(p1 + "/qvrload.exe", archiver_file());
     put(p1 + "/reserve", std::string(8192, 'r'));
-    RunResult r = qvrload({"c", "a:\\quivar", "-s", "\\quivar"}, "{next}k", PROGRAM_DISK_1, program_stage);
+    std::vector<std::string> args = {"c", "a:\\quivar", "-s", "\\quivar"};
+    args.insert(args.end(), further.begin(), further.end());
+    RunResult r = qvrload(args, "{next}k", PROGRAM_DISK_1, program_stage);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_TRUE(testsupport::file_exists(p2 + "/quivar.tav"));
     std::filesystem::remove(p1 + "/reserve");
   }
 
   // Data disk 1 of the map database NAME: the identification file, NAME.qvr and the archive
-  // NAME.tav of \quivar\maps.
-  void make_map_set(const std::string& name = "usa", const std::string& id = "usa  United States\r\n20000\r\n3\r\n") {
+  // NAME.tav of \quivar\maps (and of the further names of map_stage).
+  void make_map_set(const std::string& name = "usa", const std::string& id = "usa  United States\r\n20000\r\n3\r\n",
+                    const std::vector<std::string>& further = {}) {
     put(map_stage + "/quivar/maps/" + name + ".dat", map_data);
     put(d1 + "/quivar.id", id);
     put(d1 + "/" + name + ".qvr", "map file of " + name);
-    RunResult r = qvrload({"c", "a:\\" + name, "-s", "\\quivar"}, "", DATA_DISK, map_stage);
+    std::vector<std::string> args = {"c", "a:\\" + name, "-s", "\\quivar"};
+    args.insert(args.end(), further.begin(), further.end());
+    RunResult r = qvrload(args, "", DATA_DISK, map_stage);
     ASSERT_EQ(r.status, 0) << r.err;
   }
 

@@ -10,6 +10,8 @@
 
 #include "pc/break_key.h"
 #include "pc/dos.h"
+#include "dos/image_services.h"
+#include "drives/image_paths.h"
 #include "dos/host_attributes.h"
 #include "pc/host_paths.h"
 
@@ -144,6 +146,7 @@ int set_attributes_of(int fd, const struct stat& st, uint16_t attributes) {
 
 int dos_get_attributes(const char* path, uint16_t& attributes) {
   poll_break();
+  if (on_image(path)) return image_get_attributes(path, attributes);
   HostPath p;
   if (int rc = locate(path, p)) return rc;
   if (p.is_device) {
@@ -157,6 +160,7 @@ int dos_get_attributes(const char* path, uint16_t& attributes) {
 
 int dos_set_attributes(const char* path, uint16_t attributes) {
   poll_break();
+  if (on_image(path)) return image_set_attributes(path, attributes);
   HostPath p;
   if (int rc = locate(path, p)) return rc;
   if (p.is_device) return DOS_ACCESS_DENIED;

@@ -9,6 +9,7 @@
 #include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "drives/current_dir.h"
+#include "drives/image_media.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
@@ -138,11 +139,11 @@ int format(const Command& c) {
     say(c, "Format terminated\n");
     return 1;
   }
-  if (!drive_ready(drive)) {
+  if (!drive_ready(drive) && !drive_holds_image(drive)) {
     say(c, "Drive not ready\nFormat terminated\n");
     return 1;
   }
-  bool emptied = empty_directory(drive_root(drive));
+  bool emptied = drive_holds_image(drive) ? format_drive_image(drive) == DOS_OK : empty_directory(drive_root(drive));
   set_current_dir_parts(drive, {});  // the disk's directories are gone
   if (!emptied) {
     say(c, "Format failed\n");

@@ -9,6 +9,8 @@
 #include "drives/current_dir.h"
 #include "dos/disk_geometry.h"
 #include "pc/dos.h"
+#include "dos/image_services.h"
+#include "drives/image_paths.h"
 #include "host/host_errors.h"
 #include "pc/host_paths.h"
 
@@ -16,6 +18,7 @@ namespace pc {
 
 int dos_mkdir(const char* path) {
   poll_break();
+  if (on_image(path)) return image_mkdir(path);
   HostPath p;
   if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
   if (p.is_device || p.exists) return DOS_ACCESS_DENIED;
@@ -29,6 +32,7 @@ int dos_mkdir(const char* path) {
 
 int dos_rmdir(const char* path) {
   poll_break();
+  if (on_image(path)) return image_rmdir(path);
   HostPath p;
   if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
   if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;

@@ -8,6 +8,8 @@
 #include "drives/current_dir.h"
 #include "dos/disk_geometry.h"
 #include "pc/dos.h"
+#include "dos/image_services.h"
+#include "drives/image_media.h"
 #include "pc/drives.h"
 
 namespace pc {
@@ -56,6 +58,7 @@ int dos_get_disk_free(int drive, DiskFree& out) {
   poll_break();
   int d = drive == 0 ? current_drive_index() : drive - 1;
   if (d < 0 || d >= 26 || !drive_map().drives[d].mapped) return DOS_INVALID_DRIVE;
+  if (drive_holds_image(d)) return image_disk_free(d, out);
   if (!drive_ready(d)) return DOS_NOT_READY;
   const Drive& dr = drive_map().drives[d];
   out.bytes_per_sector = SECTOR_BYTES;

@@ -1,6 +1,7 @@
 // DOS file handles: create, open, read, write, seek and close. Handles 0 to 2 are standard
-// input, output and error; the others are host descriptors in this process's table. A write
-// on a removable disk stores only what the disk's free clusters hold and reports the count.
+// input, output and error; the others are host descriptors or files of a disk image in this
+// process's table. A write on a removable disk stores only what the disk's free clusters hold
+// and reports the count.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include "pc/dos.h"
 #include "pc/file_handles.h"
 #include "dos/host_attributes.h"
+#include "dos/image_files.h"
+#include "drives/image_paths.h"
 #include "host/host_errors.h"
 #include "pc/host_paths.h"
 
@@ -21,7 +24,7 @@ namespace {
 
 constexpr int MAX_HANDLES = 255;
 
-enum class Kind { closed, host, standard_input, standard_output, standard_error, nul, con };
+enum class Kind { closed, host, image, standard_input, standard_output, standard_error, nul, con };
 
 struct OpenFile {
   Kind kind = Kind::closed;
@@ -31,6 +34,9 @@ struct OpenFile {
   const Drive* removable = nullptr;  // the removable drive the file lies on
   std::string medium_root;        // its medium when the file was opened
   DirRef unnamed_in;              // made without a name in this directory, and not named yet
+  MountedImage image;             // a file of a disk image: the image, the file, and its path there
+  fat::OpenFile in_image;
+  std::string inside;
 };
 
 class HandleTable {
@@ -64,10 +70,14 @@ class HandleTable {
     if (f.kind == Kind::host) ::close(f.fd);
     return DOS_TOO_MANY_OPEN_FILES;
   }
-  void remove(int handle) {
+  // Closes the handle: 0, or the error of the last writes to an image.
+  int remove(int handle) {
     OpenFile& f = files_[handle];
+    int rc = DOS_OK;
     if (f.kind == Kind::host) ::close(f.fd);
+    if (f.kind == Kind::image) rc = f.image.volume->close(f.in_image);
     f = OpenFile{};
+    return rc;
   }
 
  private:
@@ -230,9 +240,35 @@ int open_as_written(const char* path, HostPath& p) {
 
 }  // namespace
 
+namespace {
+
+// Creates (or empties) or opens a file of a disk image.
+int open_in_image(const char* path, bool create, bool must_be_new, uint16_t attributes, int mode, int& handle) {
+  ImagePath p;
+  int access = mode & 7;
+  if (int rc = image_path(path, create || access != OPEN_READ, p)) return rc;
+  if (p.is_device) {
+    if (must_be_new) return DOS_FILE_EXISTS;
+    HostPath device;
+    device.device = p.device;
+    return open_device(device, handle);
+  }
+  if (p.parts.empty()) return DOS_ACCESS_DENIED;  // the root
+  OpenFile f{Kind::image, -1, access != OPEN_WRITE || create, create || access != OPEN_READ, true};
+  int rc = create ? p.image.volume->create(p.inside, static_cast<uint8_t>(attributes), f.in_image, must_be_new)
+                  : p.image.volume->open(p.inside, access, f.in_image);
+  if (rc) return rc;
+  f.image = p.image;
+  f.inside = p.inside;
+  return table().add(std::move(f), handle);
+}
+
+}  // namespace
+
 int dos_create(const char* path, uint16_t attributes, int& handle) {
   poll_break();
   if (attributes & (ATTR_VOLUME | ATTR_DIRECTORY)) return DOS_ACCESS_DENIED;
+  if (on_image(path)) return open_in_image(path, true, false, attributes, OPEN_READ_WRITE, handle);
   HostPath p;
   if (int rc = locate(path, p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
   if (p.is_device) return open_device(p, handle);
@@ -255,6 +291,7 @@ int dos_create(const char* path, uint16_t attributes, int& handle) {
 int dos_create_new(const char* path, uint16_t attributes, int& handle) {
   poll_break();
   if (attributes & (ATTR_VOLUME | ATTR_DIRECTORY)) return DOS_ACCESS_DENIED;
+  if (on_image(path)) return open_in_image(path, true, true, attributes, OPEN_READ_WRITE, handle);
   HostPath p;
   if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
   if (p.is_device || p.exists) return DOS_FILE_EXISTS;
@@ -265,6 +302,7 @@ int dos_open(const char* path, int mode, int& handle) {
   poll_break();
   int access = mode & 7;  // the sharing and inheritance bits above are accepted and not needed
   if (access > OPEN_READ_WRITE || mode < 0 || mode > 0xff) return DOS_INVALID_ACCESS;
+  if (on_image(path)) return open_in_image(path, false, false, 0, access, handle);
   HostPath p;
   if (access == OPEN_READ)
     if (int fd = open_as_written(path, p); fd >= 0) return add_host_file(fd, p, true, false, false, handle);
@@ -284,6 +322,11 @@ int dos_open(const char* path, int mode, int& handle) {
 
 int host_file_identity(int handle, uint64_t& device, uint64_t& inode) {
   OpenFile* f = table().get(handle);
+  if (f && f->kind == Kind::image) {
+    device = image_file_device(f->image);
+    inode = f->in_image.place;
+    return DOS_OK;
+  }
   struct stat st {};
   if (!f || f->kind != Kind::host || fstat(f->fd, &st) != 0) return DOS_INVALID_HANDLE;
   device = st.st_dev;
@@ -304,6 +347,7 @@ int set_handle_attributes(int handle, uint16_t attributes) {
   poll_break();
   OpenFile* f = table().get(handle);
   if (!f) return DOS_INVALID_HANDLE;
+  if (f->kind == Kind::image) return f->image.volume->set_attributes(f->inside, static_cast<uint8_t>(attributes));
   if (f->kind != Kind::host) return DOS_ACCESS_DENIED;
   struct stat st {};
   if (fstat(f->fd, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
@@ -314,8 +358,7 @@ int set_handle_attributes(int handle, uint16_t attributes) {
 int dos_close(int handle) {
   poll_break();
   if (!table().get(handle)) return DOS_INVALID_HANDLE;
-  table().remove(handle);
-  return DOS_OK;
+  return table().remove(handle);
 }
 
 int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done) {
@@ -330,6 +373,9 @@ int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done) {
     case Kind::host:
       if (!f->readable) return DOS_ACCESS_DENIED;
       return read_all(f->fd, static_cast<char*>(buffer), count, done);
+    case Kind::image:
+      if (!f->readable) return DOS_ACCESS_DENIED;
+      return f->image.volume->read(f->in_image, buffer, count, done);
     default: return DOS_ACCESS_DENIED;
   }
 }
@@ -344,6 +390,9 @@ int dos_write(int handle, const void* buffer, uint32_t count, uint32_t& done) {
     case Kind::nul: break;
     case Kind::standard_error: err_write(bytes, count); break;
     case Kind::host: return write_host(*f, bytes, count, done);
+    case Kind::image:
+      if (!f->writable) return DOS_ACCESS_DENIED;
+      return f->image.volume->write(f->in_image, bytes, count, done);
     default: out_write(bytes, count); break;  // standard input and output and CON: the console
   }
   done = count;
@@ -355,6 +404,14 @@ int dos_seek(int handle, int32_t offset, int from, int32_t& position) {
   OpenFile* f = table().get(handle);
   if (!f) return DOS_INVALID_HANDLE;
   if (from < SEEK_FROM_START || from > SEEK_FROM_END) return DOS_INVALID_FUNCTION;
+  if (f->kind == Kind::image) {
+    int64_t base = from == SEEK_FROM_START ? 0 : from == SEEK_FROM_CURRENT ? f->in_image.position : f->in_image.size;
+    int64_t target = base + offset;
+    if (target < 0 || target > INT32_MAX) return DOS_INVALID_FUNCTION;
+    f->in_image.position = static_cast<uint32_t>(target);
+    position = static_cast<int32_t>(target);
+    return DOS_OK;
+  }
   if (f->kind != Kind::host) {
     position = 0;  // devices have no position
     return DOS_OK;
@@ -416,6 +473,7 @@ int open_unnamed(const char* path, bool check_place, HostEntry& place, bool& cac
 // unprivileged process).
 int dos_create_unnamed(const char* path, int& handle) {
   poll_break();
+  if (on_image(path)) return DOS_INVALID_FUNCTION;
   HostEntry place;
   int rc = DOS_OK;
   bool cached = false;
@@ -432,6 +490,13 @@ int dos_create_unnamed(const char* path, int& handle) {
   OpenFile f{Kind::host, fd, true, true, true};
   f.unnamed_in = place.dir;
   return table().add(std::move(f), handle);
+}
+
+int image_file_time(int handle, bool set, uint16_t& date, uint16_t& time) {
+  OpenFile* f = table().get(handle);
+  if (!f || f->kind != Kind::image) return -1;
+  return set ? f->image.volume->set_file_time(f->in_image, date, time)
+             : f->image.volume->get_file_time(f->in_image, date, time);
 }
 
 int dos_name_unnamed(int handle, const char* name) {

@@ -8,6 +8,8 @@
 
 #include "pc/break_key.h"
 #include "pc/dos.h"
+#include "dos/image_services.h"
+#include "drives/image_paths.h"
 #include "dos/host_attributes.h"
 #include "host/host_errors.h"
 #include "pc/host_paths.h"
@@ -27,6 +29,7 @@ std::string last_component(const char* path) {
 
 int dos_delete(const char* path) {
   poll_break();
+  if (on_image(path)) return image_delete(path);
   HostPath p;
   if (int rc = locate(path, p)) return rc;
   if (p.is_device) return DOS_ACCESS_DENIED;
@@ -80,6 +83,7 @@ int rename_located(const HostPath& a, const HostPath& b, const char* to) {
 
 int dos_rename(const char* from, const char* to) {
   poll_break();
+  if (on_image(from) || on_image(to)) return image_rename(from, to);
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
   if (int rc = locate_beside(from, a, to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
@@ -88,6 +92,7 @@ int dos_rename(const char* from, const char* to) {
 
 int dos_replace(const char* from, const char* to, bool read_only_too) {
   poll_break();
+  if (on_image(from) || on_image(to)) return image_replace(from, to, read_only_too);
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
   if (int rc = locate_beside(from, a, to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
@@ -108,15 +113,18 @@ int dos_replace(const char* from, const char* to, bool read_only_too) {
 
 int dos_stat(const char* path, DosStat& out) {
   poll_break();
+  bool image = on_image(path);
   HostPath p;
-  if (int rc = locate(path, p)) return rc;
+  ImagePath in_image;
+  if (int rc = image ? image_path(path, false, in_image) : locate(path, p)) return rc;
   out = DosStat{};
-  out.drive = p.drive;
-  if (p.is_device) {
+  out.drive = image ? in_image.drive : p.drive;
+  if (image ? in_image.is_device : p.is_device) {
     out.is_device = true;
     calendar_to_dos_time(calendar_time(), out.date, out.time);
     return DOS_OK;
   }
+  if (image) return image_entry_stat(in_image, out);
   if (!p.exists) return DOS_FILE_NOT_FOUND;
   const struct stat& st = p.at.st;
   out.attributes = host_attributes(p.at);

@@ -8,6 +8,7 @@
 
 #include "pc/break_key.h"
 #include "pc/dos.h"
+#include "dos/image_files.h"
 #include "pc/file_handles.h"
 #include "host/host_errors.h"
 
@@ -113,6 +114,7 @@ void calendar_to_dos_time(int32_t seconds, uint16_t& date, uint16_t& time) { tim
 
 int dos_get_file_time(int handle, uint16_t& date, uint16_t& time) {
   poll_break();
+  if (int rc = image_file_time(handle, false, date, time); rc >= 0) return rc;
   int fd = -1;
   if (int rc = host_descriptor(handle, fd)) return rc;
   struct stat st {};
@@ -123,6 +125,7 @@ int dos_get_file_time(int handle, uint16_t& date, uint16_t& time) {
 
 int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
   poll_break();
+  if (int rc = image_file_time(handle, true, date, time); rc >= 0) return rc;
   int fd = -1;
   if (int rc = host_descriptor(handle, fd)) return rc;
   if (fd < 0) return DOS_OK;  // a device keeps no time

@@ -18,6 +18,8 @@
 #include "pc/ascii_lower.h"
 #include "pc/break_key.h"
 #include "pc/dos.h"
+#include "dos/image_services.h"
+#include "drives/image_paths.h"
 #include "dos/host_attributes.h"
 #include "host/host_errors.h"
 #include "pc/host_paths.h"
@@ -188,16 +190,20 @@ int dos_find_first(const char* pattern, uint16_t mask, DosFind& found) {
     dir_part = ".";
     name_part = text;
   }
-  HostPath p;
-  if (int rc = locate(dir_part.c_str(), p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
-  if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
-  DirRef dir = open_dir(p.at);
-  if (!dir) return DOS_PATH_NOT_FOUND;
-  // A search for the volume label alone finds nothing: host directories have none.
-  if (name_part.empty() || mask == ATTR_VOLUME) return DOS_NO_MORE_FILES;
   std::vector<DosFind> entries;
-  if (int error = matching_entries(dir, name_part, mask, entries))
-    return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
+  if (on_image(dir_part.c_str())) {
+    if (int rc = image_find(dir_part.c_str(), name_part, mask, entries)) return rc;
+  } else {
+    HostPath p;
+    if (int rc = locate(dir_part.c_str(), p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+    if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
+    DirRef dir = open_dir(p.at);
+    if (!dir) return DOS_PATH_NOT_FOUND;
+    // A search for the volume label alone finds nothing: host directories have none.
+    if (name_part.empty() || mask == ATTR_VOLUME) return DOS_NO_MORE_FILES;
+    if (int error = matching_entries(dir, name_part, mask, entries))
+      return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
+  }
   if (entries.empty()) return DOS_NO_MORE_FILES;
   found = entries.front();
   found.search = 0;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -29,8 +30,6 @@ extern char** environ;
 
 namespace pc {
 namespace {
-
-void (*exec_hook)() = nullptr;
 
 // Moves to the child's working directory. Failing that, the program still starts: its DOS
 // directory travels in QVR_CURDIR.
@@ -99,15 +98,21 @@ struct ChildStart {
   std::vector<char*> argv, envp;
   std::string cwd;
 
-  ChildStart(std::string host, const char* const args[]) : program(std::move(host)) {
+  ChildStart(std::string host, const char* const args[], const char* const added[]) : program(std::move(host)) {
     if (args)
       for (const char* const* a = args; *a; ++a) arg_strings.emplace_back(*a);
     if (arg_strings.empty()) arg_strings.push_back(program);
     shared_state();  // the run's shared memory exists, and QVR_PC_SHM names it
+    std::vector<std::string> replaced = {"QVR_DRIVES=", "QVR_CURDIR="};
+    for (const char* const* a = added; a && *a; ++a) replaced.emplace_back(*a, std::strcspn(*a, "=") + 1);
     for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "QVR_DRIVES=", 11) != 0 && std::strncmp(*e, "QVR_CURDIR=", 11) != 0) env_strings.emplace_back(*e);
+      if (std::none_of(replaced.begin(), replaced.end(), [e](const std::string& name) {
+            return std::strncmp(*e, name.c_str(), name.size()) == 0;
+          }))
+        env_strings.emplace_back(*e);
     env_strings.push_back("QVR_DRIVES=" + format_drive_map(drive_map()));
     env_strings.push_back("QVR_CURDIR=" + current_dirs_for_child());
+    for (const char* const* a = added; a && *a; ++a) env_strings.emplace_back(*a);
     for (auto& s : arg_strings) argv.push_back(s.data());
     argv.push_back(nullptr);
     for (auto& s : env_strings) envp.push_back(s.data());
@@ -132,12 +137,13 @@ bool map_expressible(const DriveMap& map) {
 
 // What both ways of starting a program do first: the program file is checked, the child's
 // arguments and environment made, and output flushed and the terminal brought up to date.
-int prepare_start(const char* program, const char* const argv[], std::unique_ptr<ChildStart>& start) {
+int prepare_start(const char* program, const char* const argv[], const char* const added_environment[],
+                  std::unique_ptr<ChildStart>& start) {
   poll_break();
   std::string host;
   if (int rc = program_file(program, host)) return rc;
   if (!map_expressible(drive_map())) return DOS_GENERAL_FAILURE;
-  start = std::make_unique<ChildStart>(host, argv);
+  start = std::make_unique<ChildStart>(host, argv, added_environment);
   flush_all();
   screen_update();
   return DOS_OK;
@@ -164,11 +170,11 @@ class InterruptsToChild {
 
 }  // namespace
 
-void set_exec_hook(void (*before_exec)()) { exec_hook = before_exec; }
 
-int spawn_wait(const char* program, const char* const argv[], int& exit_status) {
+int spawn_wait(const char* program, const char* const argv[], int& exit_status,
+               const char* const added_environment[]) {
   std::unique_ptr<ChildStart> prepared;
-  if (int rc = prepare_start(program, argv, prepared)) return rc;
+  if (int rc = prepare_start(program, argv, added_environment, prepared)) return rc;
   const ChildStart& start = *prepared;
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return DOS_INSUFFICIENT_MEMORY;
@@ -204,10 +210,10 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status) 
 
 int exec_program(const char* program, const char* const argv[]) {
   std::unique_ptr<ChildStart> prepared;
-  if (int rc = prepare_start(program, argv, prepared)) return rc;
+  if (int rc = prepare_start(program, argv, nullptr, prepared)) return rc;
   ChildStart& start = *prepared;
   int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (exec_hook) exec_hook();
+  terminal_before_exec();
   enter_directory(start.cwd);
   execve(start.program.c_str(), start.argv.data(), start.envp.data());
   int error = errno;

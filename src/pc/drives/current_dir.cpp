@@ -14,6 +14,7 @@
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/host_paths.h"
+#include "drives/image_paths.h"
 
 namespace pc {
 namespace {
@@ -155,8 +156,27 @@ void use_drive_map(const DriveMap& map) {
   dirs();  // the current drive and directories as at program start
 }
 
+namespace {
+
+// dos_chdir on a disk image.
+int chdir_in_image(const char* path) {
+  ImagePath p;
+  int rc = image_path(path, false, p);
+  if (rc == DOS_FILE_NOT_FOUND) return DOS_PATH_NOT_FOUND;
+  if (rc != DOS_OK) return rc;
+  fat::Entry e{};
+  if (p.is_device || p.image.volume->lookup(p.inside, e) != DOS_OK || !(e.attributes & ATTR_DIRECTORY))
+    return DOS_PATH_NOT_FOUND;
+  if (p.inside.size() > MAX_DIR_LENGTH) return DOS_PATH_NOT_FOUND;
+  set_current_dir_parts(p.drive, p.parts);
+  return DOS_OK;
+}
+
+}  // namespace
+
 int dos_chdir(const char* path) {
   poll_break();
+  if (on_image(path)) return chdir_in_image(path);
   HostPath p;
   int rc = locate(path, p);
   if (rc == DOS_FILE_NOT_FOUND || rc == DOS_ACCESS_DENIED) return DOS_PATH_NOT_FOUND;

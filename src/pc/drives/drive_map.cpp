@@ -1,6 +1,6 @@
 // The drive map: parsing QVR_DRIVES, writing it back for a child, and the run's map.
 // Declared in drives.h.
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "drives/image_media.h"
 #include "pc/drives.h"
 #include "pc/host_paths.h"
 
@@ -95,7 +96,10 @@ bool parse_removable(std::string_view value, Drive& d, std::string& error) {
   while (!list.empty()) {
     size_t comma = list.find(',');
     std::string_view dir = list.substr(0, comma);
-    if (!dir.empty()) d.media.push_back(absolute_dir(dir));
+    if (!dir.empty()) {
+      d.media.push_back(absolute_dir(dir));
+      d.images.push_back(image_medium(d.media.back()));
+    }
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
@@ -108,6 +112,51 @@ bool parse_removable(std::string_view value, Drive& d, std::string& error) {
     d.removable = true;
     d.initially_inserted = static_cast<int>(n) - 1;
   }
+  return true;
+}
+
+// "IMAGE1,IMAGE2,...": a removable drive whose size is that of its first existing image; false when
+// the value is no list of images alone (a fixed directory).
+bool parse_image_list(std::string_view value, char letter, Drive& d, std::string& error) {
+  Drive list;
+  for (std::string_view rest = value; !rest.empty();) {
+    size_t comma = rest.find(',');
+    std::string_view item = rest.substr(0, comma);
+    if (!item.empty()) {
+      list.media.push_back(absolute_dir(item));
+      if (!image_medium(list.media.back())) return false;
+      list.images.push_back(true);
+    }
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (list.media.empty()) return false;
+  if (list.media.size() > 127) {
+    error = "a drive holds at most 127 media";
+    return true;
+  }
+  for (size_t m = 0; m < list.media.size() && !list.capacity; ++m) {
+    struct stat st {};
+    if (stat(list.media[m].c_str(), &st) != 0) continue;
+    std::string why;
+    if (image_geometry(list.media[m], list, why) != 0) {
+      error = std::string(1, letter) + ": disk " + std::to_string(m + 1) + " (" +
+              list.media[m].substr(list.media[m].rfind('/') + 1) + ") is not a DOS disk: " + why;
+      return true;
+    }
+  }
+  if (!list.capacity) {
+    error = "no image of the list exists yet to give the drive's size: give it (" + std::string(1, letter) +
+            "=1.44M:...)";
+    return true;
+  }
+  d.capacity = list.capacity;
+  d.clusters = list.clusters;
+  d.sectors_per_cluster = list.sectors_per_cluster;
+  d.media = std::move(list.media);
+  d.images = std::move(list.images);
+  d.removable = true;
+  d.initially_inserted = 0;
   return true;
 }
 
@@ -143,6 +192,9 @@ RunMap& run_map() {
     } else if (!parse_drive_map(text, r.map, r.error)) {
       r.map = DriveMap{};
       r.error = "QVR_DRIVES: " + r.error;
+    } else {
+      r.error = unusable_image(r.map);
+      if (!r.error.empty()) r.map = DriveMap{};
     }
     return r;
   }());
@@ -172,7 +224,8 @@ bool parse_drive_map(const std::string& text, DriveMap& map, std::string& error)
       }
       std::string_view value = entry.substr(2);
       std::string problem;
-      if (!parse_removable(value, d, problem)) d.root = absolute_dir(value);
+      if (!parse_removable(value, d, problem) && !parse_image_list(value, static_cast<char>('A' + letter), d, problem))
+        d.root = absolute_dir(value);
       if (!problem.empty()) {
         error = where + problem;
         return false;

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "drives/image_media.h"
 #include "pc/drives.h"
 #include "pc/shared_state.h"
 
@@ -75,6 +76,10 @@ std::string drive_root(int drive) {
 }
 
 bool drive_ready(int drive) {
+  if (drive_holds_image(drive)) {
+    MountedImage image;
+    return drive_image(drive, false, image) == 0;
+  }
   std::string root = drive_root(drive);
   struct stat st {};
   return !root.empty() && stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

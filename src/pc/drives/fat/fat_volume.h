@@ -12,6 +12,7 @@
 // neither: ".." there is DOS_PATH_NOT_FOUND). Components are 8.3 names in any case; they are
 // stored upper case. Every function that can fail returns 0 or a DOS error code (pc/dos.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,9 @@ struct Entry {
                             // directory keeps it; a move to another directory changes it)
 };
 
+// Directories below the root on one path (a DOS path holds 64 characters); deeper ones are not found.
+constexpr size_t MAX_DIRECTORY_DEPTH = 32;
+
 // A directory search: plain data that the caller keeps between find_first and find_next.
 struct Search {
   uint32_t directory = 0;   // first cluster of the directory searched (0: the root)
@@ -62,6 +66,8 @@ struct Search {
   uint8_t pattern[11]{};    // the pattern in the directory's blank-padded form, '?' for any char
   uint8_t mask = 0;         // DOS's attribute mask
   bool done = true;
+  uint8_t depth = 0;        // the directories from the root down to the one searched
+  uint32_t ancestors[MAX_DIRECTORY_DEPTH + 2]{};
 };
 
 // An open file: plain data that the caller keeps between calls.
@@ -80,6 +86,8 @@ struct Space {
   uint32_t total_clusters, free_clusters;
   uint16_t sectors_per_cluster, bytes_per_sector;
 };
+
+struct VolumeState;
 
 class Volume {
  public:
@@ -152,8 +160,7 @@ class Volume {
 
  private:
   explicit Volume(int fd, bool read_only);
-  struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<VolumeState> state_;
 };
 
 }  // namespace pc::fat

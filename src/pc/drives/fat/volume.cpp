@@ -1,43 +1,181 @@
-// Mounting an image and the volume's services (stubs until the driver lands).
+// Mounting an image, and the services that look without changing: lookup, find, attributes,
+// the label and the free space.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "drives/fat/fat_volume.h"
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "drives/fat/volume_state.h"
 
 namespace pc::fat {
+namespace {
 
-struct Volume::State {
-  int fd = -1;
+// The image's size and its layout as the boot sector gives it now.
+int read_image_layout(int fd, Layout& out, std::string& why) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return why = std::strerror(errno), DOS_READ_FAULT;
+  if (!S_ISREG(st.st_mode)) return why = "not a regular file", DOS_GENERAL_FAILURE;
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size < 512) return why = size == 0 ? "the image is empty" : "the image is truncated", DOS_GENERAL_FAILURE;
+  uint8_t head[513] = {};
+  ImageFile image{fd, size};
+  if (!image.read(0, head, size > 512 ? 513 : 512)) return why = "the image cannot be read", DOS_READ_FAULT;
+  if (!read_layout(head, head[512], size, out, why)) return DOS_GENERAL_FAILURE;
+  return DOS_OK;
+}
+
+// Whether a descriptor holds a DOS disk; the descriptor is closed when not.
+int check_image(int fd, std::string& why) {
+  Layout l;
+  int rc = read_image_layout(fd, l, why);
+  if (rc) ::close(fd);
+  return rc;
+}
+
+bool selected(uint8_t attributes, uint8_t mask) {
+  return !((attributes & ATTR_DIRECTORY) && !(mask & ATTR_DIRECTORY)) &&
+         !((attributes & ATTR_HIDDEN) && !(mask & ATTR_HIDDEN)) && !((attributes & ATTR_SYSTEM) && !(mask & ATTR_SYSTEM));
+}
+
+}  // namespace
+
+int VolumeState::refresh() {
+  std::string why;
+  if (read_image_layout(image.fd, layout, why) != DOS_OK) return DOS_READ_FAULT;
+  image.limit = layout.total_bytes();
+  return fat.load(image, layout) ? DOS_OK : DOS_READ_FAULT;
+}
+
+int VolumeState::refresh_for_change() { return read_only ? DOS_WRITE_PROTECTED : refresh(); }
+
+void now_packed(uint16_t& date, uint16_t& time) { calendar_to_dos_time(calendar_time(), date, time); }
+
+Volume::Volume(int fd, bool read_only) : state_(new VolumeState) {
+  state_->image.fd = fd;
+  state_->read_only = read_only;
+}
+
+Volume::~Volume() { ::close(state_->image.fd); }
+
+int Volume::mount(const std::string& path, std::unique_ptr<Volume>& out, std::string& why) {
   bool read_only = false;
-};
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    read_only = true;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return errno == ENOENT || errno == ENOTDIR ? DOS_FILE_NOT_FOUND : errno == EISDIR ? DOS_GENERAL_FAILURE : DOS_ACCESS_DENIED;
+  }
+  if (int rc = check_image(fd, why)) return rc;
+  out.reset(new Volume(fd, read_only));
+  return DOS_OK;
+}
 
-const FloppyFormat* floppy_format(uint32_t) { return nullptr; }
-int format_image(const std::string&, uint32_t, std::string& why) { why = "not yet built"; return DOS_GENERAL_FAILURE; }
-int format_image(int, uint32_t, std::string& why) { why = "not yet built"; return DOS_GENERAL_FAILURE; }
+int Volume::mount(int fd, std::unique_ptr<Volume>& out, std::string& why) {
+  int flags = fcntl(fd, F_GETFL);
+  int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (flags < 0 || own < 0) {
+    why = std::strerror(errno);
+    if (own >= 0) ::close(own);
+    return DOS_ACCESS_DENIED;
+  }
+  if (int rc = check_image(own, why)) return rc;
+  out.reset(new Volume(own, (flags & O_ACCMODE) == O_RDONLY));
+  return DOS_OK;
+}
 
-Volume::Volume(int fd, bool read_only) : state_(new State{fd, read_only}) {}
-Volume::~Volume() { if (state_->fd >= 0) ::close(state_->fd); }
-int Volume::mount(const std::string&, std::unique_ptr<Volume>&, std::string& why) { why = "not yet built"; return DOS_GENERAL_FAILURE; }
-int Volume::mount(int, std::unique_ptr<Volume>&, std::string& why) { why = "not yet built"; return DOS_GENERAL_FAILURE; }
 bool Volume::read_only() const { return state_->read_only; }
-std::string Volume::label() { return {}; }
-int Volume::lookup(std::string_view, Entry&) { return DOS_GENERAL_FAILURE; }
-int Volume::find_first(std::string_view, std::string_view, uint8_t, Search&, Entry&) { return DOS_GENERAL_FAILURE; }
-int Volume::find_next(Search&, Entry&) { return DOS_GENERAL_FAILURE; }
-int Volume::create(std::string_view, uint8_t, OpenFile&, bool) { return DOS_GENERAL_FAILURE; }
-int Volume::open(std::string_view, int, OpenFile&) { return DOS_GENERAL_FAILURE; }
-int Volume::read(OpenFile&, void*, uint32_t, uint32_t&) { return DOS_GENERAL_FAILURE; }
-int Volume::write(OpenFile&, const void*, uint32_t, uint32_t&) { return DOS_GENERAL_FAILURE; }
-int Volume::close(OpenFile&) { return DOS_GENERAL_FAILURE; }
-int Volume::get_file_time(const OpenFile&, uint16_t&, uint16_t&) { return DOS_GENERAL_FAILURE; }
-int Volume::set_file_time(OpenFile&, uint16_t, uint16_t) { return DOS_GENERAL_FAILURE; }
-int Volume::remove(std::string_view) { return DOS_GENERAL_FAILURE; }
-int Volume::rename(std::string_view, std::string_view) { return DOS_GENERAL_FAILURE; }
-int Volume::replace(std::string_view, std::string_view, bool) { return DOS_GENERAL_FAILURE; }
-int Volume::mkdir(std::string_view) { return DOS_GENERAL_FAILURE; }
-int Volume::rmdir(std::string_view) { return DOS_GENERAL_FAILURE; }
-int Volume::get_attributes(std::string_view, uint8_t&) { return DOS_GENERAL_FAILURE; }
-int Volume::set_attributes(std::string_view, uint8_t) { return DOS_GENERAL_FAILURE; }
-int Volume::set_entry_time(std::string_view, uint16_t, uint16_t) { return DOS_GENERAL_FAILURE; }
-int Volume::space(Space&) { return DOS_GENERAL_FAILURE; }
+
+std::string Volume::label() {
+  VolumeState& v = *state_;
+  Directory root;
+  if (v.refresh() || !read_directory(v.image, v.layout, v.fat, 0, root)) return {};
+  for (size_t i = 0; i < root.count(); ++i) {
+    SlotKind kind = slot_kind(root.slot(i));
+    if (kind == SlotKind::end) break;
+    if (kind != SlotKind::label) continue;
+    std::string s(reinterpret_cast<const char*>(root.slot(i)), 11);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  }
+  return {};
+}
+
+int Volume::lookup(std::string_view path, Entry& out) {
+  VolumeState& v = *state_;
+  if (int rc = v.refresh()) return rc;
+  Walk w;
+  if (int rc = walk(v, path, w)) return rc;
+  if (!w.exists) return DOS_FILE_NOT_FOUND;
+  out = w.entry;
+  return DOS_OK;
+}
+
+int Volume::find_first(std::string_view dir, std::string_view pattern, uint8_t mask, Search& s, Entry& out) {
+  VolumeState& v = *state_;
+  s = Search{};
+  if (int rc = v.refresh()) return rc;
+  Walk w;
+  int rc = walk(v, dir, w);
+  if (rc == DOS_FILE_NOT_FOUND || (rc == DOS_OK && !(w.exists && (w.entry.attributes & ATTR_DIRECTORY))))
+    return DOS_PATH_NOT_FOUND;
+  if (rc) return rc;
+  if (!w.root) w.ancestors.push_back(w.entry.first_cluster);
+  if (entry_name(pattern, s.pattern, true) == NameForm::invalid) return DOS_NO_MORE_FILES;
+  s.directory = w.ancestors.back();
+  s.depth = static_cast<uint8_t>(w.ancestors.size());
+  if (w.ancestors.size() > std::size(s.ancestors)) return DOS_PATH_NOT_FOUND;
+  std::copy(w.ancestors.begin(), w.ancestors.end(), s.ancestors);
+  s.mask = mask;
+  s.done = false;
+  return find_next(s, out);
+}
+
+int Volume::find_next(Search& s, Entry& out) {
+  VolumeState& v = *state_;
+  if (s.done) return DOS_NO_MORE_FILES;
+  if (int rc = v.refresh()) return rc;
+  Directory dir;
+  if (!read_directory(v.image, v.layout, v.fat, s.directory, dir)) return DOS_READ_FAULT;
+  std::vector<uint32_t> ancestors(s.ancestors, s.ancestors + s.depth);
+  bool labels = (s.mask & ~(ATTR_READ_ONLY | ATTR_ARCHIVE)) == ATTR_VOLUME;
+  for (size_t i = s.next; i < dir.count(); ++i) {
+    const uint8_t* slot = dir.slot(i);
+    SlotKind kind = slot_kind(slot);
+    if (kind == SlotKind::end) break;
+    if (kind != (labels ? SlotKind::label : SlotKind::entry) || !name_matches(s.pattern, slot)) continue;
+    if (!labels) {
+      if (!selected(slot[11], s.mask)) continue;
+      if ((slot[11] & ATTR_DIRECTORY) && slot[0] != '.' && !enterable(slot, ancestors, v.layout)) continue;
+    }
+    s.next = static_cast<uint32_t>(i + 1);
+    out = entry_of(slot, dir.place(v.layout, i));
+    return DOS_OK;
+  }
+  s.done = true;
+  return DOS_NO_MORE_FILES;
+}
+
+int Volume::get_attributes(std::string_view path, uint8_t& attributes) {
+  Entry e;
+  if (int rc = lookup(path, e)) return rc;
+  attributes = e.attributes;
+  return DOS_OK;
+}
+
+int Volume::space(Space& out) {
+  VolumeState& v = *state_;
+  if (int rc = v.refresh()) return rc;
+  out.total_clusters = v.layout.clusters;
+  out.free_clusters = v.fat.free_clusters();
+  out.sectors_per_cluster = static_cast<uint16_t>(v.layout.sectors_per_cluster);
+  out.bytes_per_sector = static_cast<uint16_t>(v.layout.bytes_per_sector);
+  return DOS_OK;
+}
 
 }  // namespace pc::fat

@@ -1,0 +1,50 @@
+// The file allocation table of a volume: read afresh for each service, its changed sectors
+// written back to every copy.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "drives/fat/boot_sector.h"
+#include "drives/fat/image_file.h"
+
+namespace pc::fat {
+
+// A chain of clusters as a file or directory owns it.
+struct Chain {
+  std::vector<uint32_t> clusters;
+  bool damaged = false;  // cut before a loop, a join with another chain, a free or bad entry, or
+                         // a pointer past the last cluster
+};
+
+class FatTable {
+ public:
+  // Reads the first copy's entries of every cluster: false when the image cannot be read.
+  bool load(const ImageFile& image, const Layout& layout);
+
+  uint32_t get(uint32_t cluster) const;
+  void set(uint32_t cluster, uint32_t value);
+  uint32_t end_mark() const { return layout_.fat_bits == 12 ? 0xFFF : 0xFFFF; }
+  bool is_end(uint32_t value) const { return value >= (layout_.fat_bits == 12 ? 0xFF8u : 0xFFF8u); }
+
+  // The chain that starts at `first` (none for 0), only as far as it is the owner's alone: every
+  // cluster after the first is pointed to by its predecessor only, and nothing points to the first.
+  Chain chain(uint32_t first);
+
+  uint32_t free_clusters() const;
+  // `count` free clusters, lowest first, linked into a chain that ends with the last: false (and
+  // nothing changed) when fewer are free.
+  bool allocate(uint32_t count, std::vector<uint32_t>& out);
+  // Marks the clusters free.
+  void release(const std::vector<uint32_t>& clusters, size_t from = 0);
+
+  // Writes the changed sectors to every copy of the FAT, the first copy first.
+  bool flush(const ImageFile& image);
+
+ private:
+  Layout layout_;
+  std::vector<uint8_t> bytes_;      // the first copy, as far as the clusters reach
+  std::vector<bool> dirty_;         // per sector of bytes_
+  std::vector<uint8_t> incoming_;   // pointers to each cluster (0, 1 or 2 for more), made on demand
+};
+
+}  // namespace pc::fat
