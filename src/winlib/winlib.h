@@ -231,6 +231,10 @@ int setstamp(int handle, unsigned date, unsigned time);
 int findfrst(const char* pattern, int mask, find_rec* found);
 int findnxt(find_rec* found);
 int filexist(const char* path);
+// 1 when the last component of a DOS path names a character device (CON, NUL, PRN, AUX, COM1 to
+// COM4, LPT1 to LPT3, CLOCK$, in any case and with any extension), which DOS opens in any
+// directory; else 0.
+int isdevice(const char* path);
 int copyfil(const char* source, const char* destination, int overwrite);
 int actucopy(int source, int destination, unsigned date, unsigned time, int* error_flag,
              const char* source_path, const char* destination_path, int replace);
