@@ -7,8 +7,6 @@
 // is behind it and will not be stored: it is forgotten then.
 #include "tav/compress_ahead.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -17,6 +15,7 @@
 
 #include "pc/ascii_lower.h"
 #include "pc/file_handles.h"
+#include "pc/process.h"
 #include "pc/host_paths.h"
 #include "tav/archive_format.h"
 #include "tav/compress_pool.h"
@@ -181,7 +180,7 @@ void fill_window() {
     job->size = next.size;
     job->handle = handle;
     // Where it cannot be handed over, the backup compresses the file itself.
-    if (pc::host_descriptor(handle, job->fd) != 0 || job->fd < 0 || !hand_over(job)) {
+    if (pc::file_at(handle, job->file) != 0 || !hand_over(job)) {
       pc::dos_close(handle);
       a.numbers.erase(next.path);
       continue;
@@ -199,10 +198,8 @@ int cores_to_use() {
     long n = std::strtol(text, &end, 10);
     if (end != text && *end == '\0' && n >= 1 && n <= MAX_WORKERS) return static_cast<int>(n);
   }
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-  return n < 1 ? 1 : n > MAX_WORKERS ? MAX_WORKERS : n;
+  int n = pc::processors_available();
+  return n > MAX_WORKERS ? MAX_WORKERS : n;
 }
 
 }  // namespace

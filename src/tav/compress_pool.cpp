@@ -2,9 +2,6 @@
 // number of takers, one semaphore count for each job handed over, and a wait on the job itself.
 #include "tav/compress_pool.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <thread>
 
@@ -105,18 +102,15 @@ Pool& pool() {
 
 // The file being compressed, read from its start, summed as the backup sums it.
 struct FileSource {
-  int fd;
+  pc::FileAt file;
   int32_t left;
-  off_t offset = 0;
+  int64_t offset = 0;
   uint16_t sum = 0;
   bool failed = false;
   long read(uint8_t* buffer, long max) {
     if (left == 0 || failed) return -1;
     if (max > left) max = left;
-    ssize_t n;
-    do {
-      n = pread(fd, buffer, static_cast<size_t>(max), offset);
-    } while (n < 0 && errno == EINTR);
+    long n = pc::read_at(file, buffer, static_cast<size_t>(max), offset);
     if (n <= 0) {
       failed = true;  // an error, or a file shorter than its size: the backup reads it itself
       return -1;
@@ -130,7 +124,7 @@ struct FileSource {
 
 // Compresses a job that the calling thread has claimed, and wakes a thread waiting for it.
 void compress_job(LzwCompressTables& tables, CompressJob& job) {
-  FileSource source{job.fd, job.size};
+  FileSource source{job.file, job.size};
   FormSink sink{job.form};
   job.form.reserve(static_cast<size_t>(job.size) / 2);
   lzw_compress(tables, source, sink);

@@ -2,8 +2,8 @@
 // in the order it will take them and takes each back when it needs it: a worker claims the next
 // job from a ring without a lock, the workers wake each other for a batch of jobs, and only the
 // thread waiting for a job is woken when it is done.
-// The workers touch nothing of the PC: a job carries the host descriptor of a file that the
-// backup's thread opened, which a worker reads from its start with pread.
+// The workers touch nothing of the PC but the read of a file at an offset: a job carries a file
+// that the backup's thread opened (FileAt), which a worker reads from its start.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "pc/file_handles.h"
+
 struct CompressJob {
   enum State { queued, running, done, failed };
   std::string path;  // the file's name as stored
   int32_t size = 0;
   int handle = -1;  // the file, opened by the backup's thread, which takes the handle back
-  int fd = -1;      // its descriptor, that the worker reads
+  pc::FileAt file;  // the file, that the worker reads
   std::atomic<int> state{queued};
   std::vector<uint8_t> form;  // the compressed form, and the sum of the file's bytes, once done
   uint16_t sum = 0;
