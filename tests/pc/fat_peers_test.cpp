@@ -156,6 +156,14 @@ void expect_peers_agree(const std::string& img, const Model& model, const std::s
   for (const auto& [path, bytes] : model) want.insert(path);
   want.insert(dirs.begin(), dirs.end());
   EXPECT_EQ(listed, want);
+  // The driver's own find shows the same tree.
+  std::unique_ptr<Volume> v = mounted(img);
+  ASSERT_TRUE(v);
+  std::map<std::string, Entry> tree;
+  fattest::list_tree(*v, "", tree);
+  std::set<std::string> found;
+  for (const auto& [path, e] : tree) found.insert(path);
+  EXPECT_EQ(found, want);
   for (const auto& [path, bytes] : model) {
     std::string source = "::/" + path;
     for (char& ch : source) ch = ch == '\\' ? '/' : ch;
