@@ -13,6 +13,10 @@ namespace pc {
 // `window` is the program's handle of the window (1 to 63), `row` the row printed (0 to 24).
 void popup_text(int window, int row, const char* text);
 
+// A line that stands at once (a menu's item, the answer taken), after the rows that wait to
+// stand; on standard error where the terminal does not show the screen.
+void popup_line(const char* line);
+
 // A key wait or a pause.
 void popup_lines_wait();
 

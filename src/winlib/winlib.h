@@ -173,6 +173,13 @@ int scrlmenu(int row, int col, const char* const items[], int count, int visible
 int dlg_answ(int type, int row, int col, int bord, int forg, int back, int bforg, int bback,
              const char* const lines[], int count);
 
+// ---- Plain lines ----
+
+// Where no terminal shows the screen, the texts of windows, menus and the answer dialog go to
+// standard error once each; this adds the answer that a caller took (an edited field, a menu's
+// item, a button) as the line "> " and its text.
+void kro_plain_answer(const char* answer);
+
 // ---- Keyboard, mouse and cursor ----
 
 int getkey(int* key);

@@ -5,6 +5,7 @@
 #include "pc/process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -206,6 +207,15 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
   if (n == static_cast<ssize_t>(sizeof error)) return dos_error_of_exec(error);
   exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return DOS_OK;
+}
+
+int process_number() { return static_cast<int>(getpid()); }
+
+int processors_available() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return n < 1 ? 1 : n;
 }
 
 int exec_program(const char* program, const char* const argv[]) {

@@ -95,11 +95,6 @@ std::deque<uint16_t>& input_keys() { return input().keys; }
 
 void input_ignore_terminal() { input().ignored = true; }
 
-Pointer& input_pointer() {
-  static Pointer p;
-  return p;
-}
-
 void input_mouse_report(const MouseEvent& e) {
   Pointer& m = input_pointer();
   m.x = std::clamp(e.col, 0, WIDTH / CELL - 1) * CELL;
@@ -114,17 +109,6 @@ void input_mouse_report(const MouseEvent& e) {
     m.buttons |= button_bit(e.button);
     m.clicked |= button_bit(e.button);
   }
-}
-
-bool pointer_cell(int& row, int& col) {
-  const Pointer& m = input_pointer();
-  if (!m.reset || !m.shown) {
-    row = col = -1;
-    return false;
-  }
-  row = m.y / CELL;
-  col = m.x / CELL;
-  return true;
 }
 
 bool mouse_attached() {

@@ -1,9 +1,11 @@
 // Terminal input: the bytes that the controlling terminal sends, read and decoded into keys (BIOS
-// codes, in order, for the keyboard) and mouse reports, which move the pointer kept here (for the
-// mouse driver and for drawing). It calls neither the keyboard nor the mouse.
+// codes, in order, for the keyboard) and mouse reports, which move the pointer (terminal/pointer.h)
+// that the mouse driver reads and the terminal draws. It calls neither the keyboard nor the mouse.
 #pragma once
 #include <cstdint>
 #include <deque>
+
+#include "terminal/pointer.h"
 
 namespace pc {
 
@@ -21,23 +23,8 @@ std::deque<uint16_t>& input_keys();
 // Keys come from a key script: the terminal's bytes are left unread.
 void input_ignore_terminal();
 
-// The pointer in the mouse driver's 640x200 virtual screen, 8x8 pixels a cell, as the reports
-// leave it; the driver sets `reset` (the driver's state from function 0 on) and `shown`.
-struct Pointer {
-  int x = 320, y = 100;
-  int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
-  int clicked = 0;  // buttons pressed since the driver last read them, so that a press and its
-                    // release arriving in one read of the terminal are still seen once
-  bool reset = false;
-  bool shown = false;
-};
-Pointer& input_pointer();
-
 // A mouse report from the terminal (the reader applies each one it decodes).
 void input_mouse_report(const MouseEvent& event);
-
-// The cell of the pointer while the driver shows it; false (and -1, -1) while it is hidden.
-bool pointer_cell(int& row, int& col);
 
 // A mouse can report: keys come from a terminal that shows the PC's screen (not from a key
 // script) and QVR_MOUSE is not none.

@@ -54,6 +54,14 @@ void popup_text(int window, int row, const char* text) {
   b.last = window;
 }
 
+void popup_line(const char* line) {
+  Board& b = board();
+  for (int w = 0; w < WINDOWS; ++w)
+    for (int r = 0; r < ROWS; ++r)
+      if (b.rows[w][r].pending) stands(w, r);
+  if (!terminal_present()) plain_line(std::string(line) + '\n');
+}
+
 void popup_lines_wait() {
   Board& b = board();
   if (b.last < 0) return;

@@ -26,7 +26,7 @@
 #include "pc/shared_state.h"
 #include "pc/video.h"
 #include "terminal/console_layer.h"
-#include "terminal/input.h"
+#include "terminal/pointer.h"
 #include "terminal/screen_writer.h"
 
 namespace pc {

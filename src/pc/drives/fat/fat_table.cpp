@@ -41,25 +41,39 @@ void FatTable::set(uint32_t c, uint32_t value) {
   incoming_.clear();
 }
 
+void FatTable::count_incoming() {
+  if (!incoming_.empty()) return;
+  incoming_.assign(size_t{layout_.clusters} + 2, 0);
+  for (uint32_t c = 2; c <= layout_.clusters + 1; ++c) {
+    uint32_t next = get(c);
+    if (layout_.valid_cluster(next) && incoming_[next] < 2) ++incoming_[next];
+  }
+}
+
+bool FatTable::usable_free(uint32_t c) {
+  count_incoming();
+  return get(c) == 0 && incoming_[c] == 0;
+}
+
 Chain FatTable::chain(uint32_t first) {
   Chain out;
   if (first == 0) return out;
-  if (incoming_.empty()) {
-    incoming_.assign(size_t{layout_.clusters} + 2, 0);
-    for (uint32_t c = 2; c <= layout_.clusters + 1; ++c) {
-      uint32_t next = get(c);
-      if (layout_.valid_cluster(next) && incoming_[next] < 2) ++incoming_[next];
-    }
-  }
+  count_incoming();
   if (!layout_.valid_cluster(first) || incoming_[first] != 0) {
     out.damaged = true;
     return out;
   }
   // Each cluster after the first has exactly one pointer to it: a loop or a join shows as a second.
+  // A cluster marked free or bad is no file's, whatever points to it.
+  uint32_t bad = layout_.fat_bits == 12 ? 0xFF7 : 0xFFF7;
   uint32_t c = first;
   for (;;) {
-    out.clusters.push_back(c);
     uint32_t next = get(c);
+    if (next == 0 || next == bad) {
+      out.damaged = true;
+      return out;
+    }
+    out.clusters.push_back(c);
     if (is_end(next)) return out;
     if (!layout_.valid_cluster(next) || incoming_[next] != 1 || out.clusters.size() > layout_.clusters) {
       out.damaged = true;
@@ -69,16 +83,16 @@ Chain FatTable::chain(uint32_t first) {
   }
 }
 
-uint32_t FatTable::free_clusters() const {
+uint32_t FatTable::free_clusters() {
   uint32_t n = 0;
-  for (uint32_t c = 2; c <= layout_.clusters + 1; ++c) n += get(c) == 0;
+  for (uint32_t c = 2; c <= layout_.clusters + 1; ++c) n += usable_free(c);
   return n;
 }
 
 bool FatTable::allocate(uint32_t count, std::vector<uint32_t>& out) {
   out.clear();
   for (uint32_t c = 2; c <= layout_.clusters + 1 && out.size() < count; ++c)
-    if (get(c) == 0) out.push_back(c);
+    if (usable_free(c)) out.push_back(c);
   if (out.size() < count) {
     out.clear();
     return false;

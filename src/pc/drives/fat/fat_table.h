@@ -27,10 +27,12 @@ class FatTable {
   bool is_end(uint32_t value) const { return value >= (layout_.fat_bits == 12 ? 0xFF8u : 0xFFF8u); }
 
   // The chain that starts at `first` (none for 0), only as far as it is the owner's alone: every
-  // cluster after the first is pointed to by its predecessor only, and nothing points to the first.
+  // cluster after the first is pointed to by its predecessor only, nothing points to the first, and
+  // none is marked free or bad.
   Chain chain(uint32_t first);
 
-  uint32_t free_clusters() const;
+  // Free clusters: marked free, and no other entry points to them (a damaged chain may).
+  uint32_t free_clusters();
   // `count` free clusters, lowest first, linked into a chain that ends with the last: false (and
   // nothing changed) when fewer are free.
   bool allocate(uint32_t count, std::vector<uint32_t>& out);
@@ -41,6 +43,9 @@ class FatTable {
   bool flush(const ImageFile& image);
 
  private:
+  void count_incoming();
+  bool usable_free(uint32_t cluster);
+
   Layout layout_;
   std::vector<uint8_t> bytes_;      // the first copy, as far as the clusters reach
   std::vector<bool> dirty_;         // per sector of bytes_
