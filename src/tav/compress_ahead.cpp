@@ -15,7 +15,7 @@
 
 #include "pc/ascii_lower.h"
 #include "pc/file_handles.h"
-#include "pc/host_paths.h"
+#include "pc/dos_names.h"
 #include "tav/archive_format.h"
 #include "tav/lzw.h"
 #include "tav/run_settings.h"

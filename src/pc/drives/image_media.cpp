@@ -9,7 +9,7 @@
 #include <map>
 #include <string_view>
 
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 
 namespace pc {
 namespace {
