@@ -84,7 +84,8 @@ bool device_name(std::string_view name, std::string& device);
 // Confines every change that the PC makes on the host (a file created or opened for writing,
 // renamed, deleted, given attributes; a directory made or removed) to a directory and what lies
 // below it with links resolved; a change elsewhere is refused with DOS_ACCESS_DENIED. nullptr
-// lifts it. 0 or the DOS error of the directory's lookup.
+// lifts it. A directory on a disk image confines every change to the image (none on the host).
+// 0 or the DOS error of the directory's lookup.
 int confine_changes(const char* dos_dir);
 // DOS_ACCESS_DENIED when a change of the entry would leave the confinement, else 0.
 int check_change(const HostEntry& entry);
