@@ -25,12 +25,14 @@ bool dos_name_char(unsigned char c) {
   return std::isalnum(c) || c >= 0x80 || std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
 }
 
-// Why the first word of `mapname` is no database name, or nullptr when it is one.
+// Why the first word of `mapname` is no database name, or nullptr when it is one. A device's name
+// (CON, NUL, ...) names no file either: the map file's copy would read or write the device.
 const char* name_refusal() {
   size_t length = 0;
   const char* word = first_word(&length);
   if (length > NAME_MAX_LENGTH) return " The map database name is too long:";
-  if (length == 0 || !std::all_of(word, word + length, [](char c) { return dos_name_char(static_cast<unsigned char>(c)); }))
+  if (length == 0 || !std::all_of(word, word + length, [](char c) { return dos_name_char(static_cast<unsigned char>(c)); }) ||
+      isdevice(std::string(word, length).c_str()))
     return " The map database name is not a file name:";
   return nullptr;
 }

@@ -17,8 +17,4 @@ void flush_all();  // "flush all output streams"
 // and the cursor goes to its top. Video memory is the BIOS's business and is left alone.
 void console_clear();
 
-// Writes all of the bytes to a descriptor, again after a signal (async-signal-safe); gives up on
-// an error.
-void write_fully(int fd, const char* bytes, size_t length);
-
 }  // namespace pc

@@ -1,5 +1,6 @@
 // The DOS handles of this process.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -7,6 +8,16 @@ namespace pc {
 // The host descriptor behind an open DOS handle (-1 for the NUL and CON devices): 0 or
 // DOS_INVALID_HANDLE.
 int host_descriptor(int handle, int& fd);
+
+// An open file's bytes read at an offset, its position left alone, from any thread while the
+// handle stays open (the handle's own thread opens and closes it).
+struct FileAt {
+  int fd = -1;
+};
+// The file behind an open handle: 0, or DOS_INVALID_HANDLE (also for the NUL and CON devices).
+int file_at(int handle, FileAt& file);
+// Up to count bytes at offset (again after a signal): the count read, 0 at the end, -1 on an error.
+long read_at(const FileAt& file, void* buffer, size_t count, int64_t offset);
 
 // The host identity (device and inode) of the file behind an open handle: 0 or DOS_INVALID_HANDLE
 // (also for a device).

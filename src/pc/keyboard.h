@@ -13,13 +13,12 @@ namespace pc {
 uint16_t bios_read_key();               // 00h: waits; scan code << 8 | character code
 bool bios_key_ready(uint16_t& key);     // 01h: true and the waiting key (left in the buffer)
 void keyboard_flush();                  // empties the keyboard buffer
-void keyboard_poll();                   // takes what the terminal sent (keys, mouse) without waiting
 
 // Makes `text` this process's key script from its first key on, whatever the keys came from
 // before (tests feed keys in-process so); false with the parser's message for a malformed script.
 bool use_key_script(std::string_view text, std::string& error);
 
 // Esc alone is told from an escape sequence by a pause of QVR_ESC_DELAY milliseconds (100 unless
-// set) after it; a longer prefix of a sequence waits twice that for its end.
+// set) after it; a longer prefix of a sequence waits twice that for its end (terminal/input.h).
 
 }  // namespace pc

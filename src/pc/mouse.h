@@ -8,14 +8,4 @@ namespace pc {
 struct MouseRegs { uint16_t ax, bx, cx, dx; };
 void mouse_int33(MouseRegs& r);
 
-// A driver is present when keys come from a terminal (not from a key script) that can report the
-// mouse; QVR_MOUSE=none leaves it out.
-bool mouse_present();
-
-struct MouseEvent;
-// A report from the terminal (the keyboard's input decoder hands them over).
-void mouse_report(const MouseEvent& event);
-// The cell of the pointer while it is shown; false (and -1, -1) while it is hidden.
-bool mouse_pointer_cell(int& row, int& col);
-
 }  // namespace pc

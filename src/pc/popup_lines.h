@@ -7,20 +7,20 @@
 // with an error status before it wrote anything more, or by a signal while a window shows, leaves
 // them in the shell.
 #pragma once
-#include <cstddef>
 
 namespace pc {
 
 // `window` is the program's handle of the window (1 to 63), `row` the row printed (0 to 24).
 void popup_text(int window, int row, const char* text);
 
+// A line that stands at once (a menu's item, the answer taken), after the rows that wait to
+// stand; on standard error where the terminal does not show the screen.
+void popup_line(const char* line);
+
 // A key wait or a pause.
 void popup_lines_wait();
 
 // The program wrote console output: the window waited on is no longer the last thing it said.
 void popup_lines_console_output();
-
-// The lines kept for the end of the run, empty when there are none (async-signal-safe).
-const char* popup_end_lines(size_t& length);
 
 }  // namespace pc

@@ -17,9 +17,11 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
 // Exec: replaces the running program; returns a DOS error only when that fails.
 int exec_program(const char* program, const char* const argv[]);
 
-// Work that exec_program does just before the program is replaced, as the end of the process
-// would do it (the terminal's restoration); null for none.
-void set_exec_hook(void (*before_exec)());
+// The host's number of this process, for names that runs at the same time must not share.
+int process_number();
+
+// The processors that this process may run on (at least 1).
+int processors_available();
 
 // The command processor: exactly "d:" (make drive d current), "erase NAME" / "del NAME" (with an
 // optional "> nul" or ">nul"), and "format d:" (empties the inserted medium of a removable drive;

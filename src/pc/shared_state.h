@@ -23,7 +23,8 @@ struct SharedState {
   uint32_t reserved[14];
 };
 
-// The run's shared state; created (all zero but `inserted`, set to MEDIUM_FROM_MAP) on first use.
+// The run's shared state; created on first use, with the BIOS data area and video memory as the
+// BIOS leaves them at boot, `inserted` MEDIUM_FROM_MAP and the rest zero.
 SharedState& shared_state();
 
 }  // namespace pc

@@ -26,10 +26,27 @@ void screen_show(bool shown);
 // Sends the changed cells to the terminal (done by itself before key waits, pauses and exit).
 void screen_update();
 
-// Console output of a program to descriptor fd: to a file or pipe as bytes; to the terminal as
-// bytes, under the windows while the emulated screen is shown in popup mode, through the teletype
-// into video memory in full-screen mode, and not at all under a full-screen parent's screen.
-void console_output(int fd, const char* text, size_t length);
+// Where console output to descriptor fd lands now (the console routes it, console.h): a file, a
+// pipe or a stopped terminal takes the bytes; the terminal takes them on the full-screen program's
+// screen (through the teletype), under a full-screen parent's screen (only the bells ring), under
+// the windows of popup mode while the emulated screen is shown, or on the shell's screen.
+enum class ConsolePlace { bytes, screen, parent_screen, under_windows, shell };
+ConsolePlace console_place(int fd);
+
+// Console output under the windows: kept in the console layer and in the transcript that the
+// shell's screen gets once the last window closes; its bells ring.
+void terminal_under_windows(const char* text, size_t length);
+// Output on the shell's screen as it stands (fd is the terminal), kept in the console layer too.
+void terminal_to_shell(int fd, const char* text, size_t length);
+void terminal_ring_bells(const char* text, size_t length);
+// Console output on standard error ended with an unfinished line (or a finished one).
+void note_error_output(bool line_open);
+
+// The lines that a run ending with an error status, or by a signal while a window shows, leaves
+// on standard error (the popup window waited on last); replaced by the next call, dropped by the
+// second.
+void terminal_set_end_lines(const std::string& lines);
+void terminal_clear_end_lines();
 
 // A whole line (ending in a newline) on standard error, on a line of its own: a new line is begun
 // first where the last one is unfinished.
@@ -39,10 +56,14 @@ void plain_line(const std::string& line);
 // it restored afterwards; else a plain line on the terminal, or on standard error without one.
 void terminal_flash(const std::string& text);
 
-// Before exec: the terminal is restored as at the end of the program. (Around a child process
-// mouse reporting is switched off when the process forks, and after the child the next update
-// takes the terminal back and redraws all of it.)
+// The terminal restored as at the end of the program, for a run that ends early. (Around a child
+// process mouse reporting is switched off when the process forks, and after the child the next
+// update takes the terminal back and redraws all of it.)
 void terminal_stop();
+// Before exec: as terminal_stop() where the program started the terminal.
+void terminal_before_exec();
+// Ends the run with status 1 and a message, shown on the terminal as it is put back.
+[[noreturn]] void terminal_end_run(const char* message);
 
 // For the keyboard, the mouse and the speaker.
 int terminal_fd();                       // the controlling terminal, -1 without one

@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
@@ -125,62 +123,6 @@ void copy_data(uint16_t staged_sum, int data_fd, const uint8_t* data) {
   if (failed) end_backup(1);
 }
 
-// Whether an entry that a search found is a file that the backup will compress.
-bool compressed_ahead(const pc::DosFind& found) {
-  return run_settings.compress_files && !(found.attributes & pc::ATTR_DIRECTORY) && found.size >= 50 &&
-         found.size <= INT32_MAX && (!run_settings.modified_only || (found.attributes & pc::ATTR_ARCHIVE));
-}
-
-// A directory's entries as its search gave them, all at once: their paths, what the search found
-// of each (what the PC's stat would give), and the files among them that may be compressed ahead.
-struct Listing {
-  std::string directory;
-  int status = 0;  // the search's first answer
-  std::vector<std::string> names, ahead;
-  std::vector<pc::DosStat> statuses;
-  std::vector<int32_t> sizes;
-};
-
-Listing list_directory(const std::string& directory) {
-  Listing l;
-  l.directory = directory;
-  pc::DosFind found{};
-  const uint16_t mask = pc::ATTR_READ_ONLY | pc::ATTR_HIDDEN | pc::ATTR_SYSTEM |
-                        pc::ATTR_DIRECTORY | pc::ATTR_ARCHIVE;
-  l.status = pc::dos_find_first((directory + "/*.*").c_str(), mask, found);
-  if (l.status != 0) return l;
-  const int drive = directory.size() >= 2 && directory[1] == ':'
-                        ? pc::ascii_lower(directory[0]) - 'a'
-                        : pc::dos_get_current_drive();
-  do {
-    if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;
-    l.names.push_back(directory + "/" + found.name);
-    l.statuses.push_back({found.attributes, found.size, found.date, found.time, drive, false, found.host_device,
-                          found.host_inode});
-    char path[STORED_NAME_SIZE];
-    if (compressed_ahead(found) && normalise_name(l.names.back().c_str(), path)) {
-      l.ahead.push_back(path);
-      l.sizes.push_back(static_cast<int32_t>(found.size));
-    }
-  } while (pc::dos_find_next(found) == 0);
-  return l;
-}
-
-// Listings taken ahead, by directory: where one walked sub-directory follows another among a
-// directory's entries, the second is listed while the first is walked, and its files are planned
-// right after the first one's, so that the workers go on into it while the first one's last files
-// are stored.
-std::map<std::string, Listing> listed_ahead;
-std::string walked_next;  // the directory that the parent walks after the one it walks now
-
-// Drops a listing taken ahead of a directory that was not walked after all, and its plans.
-void drop_listed_ahead(const std::string& directory) {
-  auto it = listed_ahead.find(directory);
-  if (it == listed_ahead.end()) return;
-  forget_ahead(it->second.ahead);
-  listed_ahead.erase(it);
-}
-
 void walk_dir(const char* name) {
   if (!run_settings.quiet) pc::out_printf("\nGoing into sub-directory %s\n\n", name);
   if (!run_settings.modified_only || (entry_header.attributes & pc::ATTR_ARCHIVE)) {
@@ -190,43 +132,21 @@ void walk_dir(const char* name) {
     if (!run_settings.quiet) pc::out_printf("Storing %s\n", entry_path);
   }
   const std::string directory = name;
-  const std::string next = std::move(walked_next);
-  walked_next.clear();
-  Listing listing;
-  if (auto it = listed_ahead.find(directory); it != listed_ahead.end()) {
-    listing = std::move(it->second);
-    listed_ahead.erase(it);
-  } else {
-    listing = list_directory(directory);
-    plan_ahead(listing.ahead, listing.sizes);
-  }
-  if (!next.empty() && workers_started()) {
-    Listing& after = listed_ahead[next] = list_directory(next);
-    plan_ahead(after.ahead, after.sizes, listing.ahead);
-  }
-  if (listing.status != 0) {
-    if (listing.status != pc::DOS_NO_MORE_FILES && listing.status != pc::DOS_FILE_NOT_FOUND) {
+  const std::shared_ptr<const DirListing> listing = listing_of(directory);
+  if (listing->status != 0) {
+    if (listing->status != pc::DOS_NO_MORE_FILES && listing->status != pc::DOS_FILE_NOT_FOUND) {
       something_missed = true;
       refuse("\n* * * Can't read directory %s\n\n", entry_path);
     }
     return;
   }
-  const auto walked = [&](size_t k) {
-    return k < listing.names.size() && run_settings.subdirs && (listing.statuses[k].attributes & pc::ATTR_DIRECTORY);
-  };
-  size_t i = 0;
-  for (; i < listing.names.size(); ++i) {
+  for (size_t i = 0; i < listing->names.size(); ++i) {
     std::string device;
-    const std::string& entry = listing.names[i];
+    const std::string& entry = listing->names[i];
     const bool device_named = pc::device_name(std::string_view(entry).substr(directory.size() + 1), device);
-    walked_next = walked(i) && walked(i + 1) ? listing.names[i + 1] : std::string();
-    store_entry(entry.c_str(), device_named ? nullptr : &listing.statuses[i]);
-    walked_next.clear();
-    drop_listed_ahead(entry);
+    store_entry(entry.c_str(), device_named ? nullptr : &listing->statuses[i]);
     if (run_settings.interrupt_count != 0) break;
   }
-  // The entries that an interruption left unstored.
-  for (; i < listing.names.size(); ++i) drop_listed_ahead(listing.names[i]);
   if (!run_settings.quiet) pc::out_printf("\n");
 }
 

@@ -63,7 +63,10 @@ void list_files() {
     if (skip < 0) seek_error();
     int64_t left = left_in_volume();
     while (skip > left) {
-      if (disk_hdr.last_disk == 'Y') seek_error();
+      if (disk_hdr.last_disk == 'Y') {
+        tell_set_ends_inside_entry();
+        seek_error();
+      }
       next_disk();
       skip -= left;
       left = left_in_volume();

@@ -17,6 +17,10 @@ FileHeader current_header;
 int64_t entry_length = 0;
 char stored_name[TARGET_PATH_SIZE];
 
+namespace {
+bool inside_entry = false;  // the current entry's header is taken, its data and checksum not all
+}  // namespace
+
 void read_file_header(const uint8_t raw[FILE_HEADER_SIZE]) {
   decode_file_header(raw, current_header);
   std::memcpy(stored_name, raw, STORED_NAME_SIZE);
@@ -33,6 +37,7 @@ void take_file_header() {
   // No stream holds data of a negative length: the header is damaged, and what it claims to be
   // its data cannot be found in the set.
   if (current_header.stored_length < 0) unexpected_eof();
+  inside_entry = true;
 }
 
 bool is_directory_entry() { return (current_header.status.mode & MODE_DIRECTORY) != 0; }
@@ -125,6 +130,7 @@ void take_checksum(int selected, uint16_t sum) {
 }
 
 bool next_entry() {
+  inside_entry = false;
   if (run_settings.interrupt_count != 0) return false;
   int avail = fill_for(FILE_HEADER_SIZE);
   if (avail == 0) return false;
@@ -133,4 +139,9 @@ bool next_entry() {
   return true;
 }
 
-void unexpected_eof() { fatal_popup("Unexpected EOF in %s", run_settings.volume_path); }
+void unexpected_eof() {
+  if (inside_entry) tell_set_ends_inside_entry();
+  fatal_popup("Unexpected EOF in %s", run_settings.volume_path);
+}
+
+void tell_set_ends_inside_entry() { pc::err_printf("\n* * * The set ends inside %s\n", stored_name); }

@@ -38,7 +38,11 @@ extern int64_t entry_length;
 // The checksum word behind an entry's data: compared with sum when the entry is selected, and the
 // entry's length with the size in its header (a difference ends the run), then consumed.
 void take_checksum(int selected, uint16_t sum);
+// The stream ends early: the popup "Unexpected EOF", after a line that names the entry cut when
+// its header was taken (as after a backup ended at a disk prompt).
 [[noreturn]] void unexpected_eof();
+// The line "* * * The set ends inside NAME" for the current entry.
+void tell_set_ends_inside_entry();
 
 void decipher_chunk(int32_t remaining, int chunk);
 

@@ -2,7 +2,6 @@
 // cannot make such a file), put in place once its checksum matched.
 #include "tav/restore_files.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "pc/dos.h"
 #include "pc/file_handles.h"
+#include "pc/process.h"
 #include "tav/restore_entries.h"
 #include "tav/run_settings.h"
 #include "tav/volume_reader.h"
@@ -43,7 +43,7 @@ void register_cleanup() {
 // stays set only when it was 0.
 template <class Take> int take_temp_name(Take take) {
   const char* path = reader.target_path;
-  static const int first = static_cast<int>(getpid() % 10000);
+  static const int first = pc::process_number() % 10000;
   int status = pc::DOS_FILE_EXISTS;
   for (int n = 0; n < 10000 && status == pc::DOS_FILE_EXISTS; ++n) {
     std::snprintf(temp_path, sizeof temp_path, "%.*s~tav%04d.tmp", dir_length(path), path, (first + n) % 10000);

@@ -1,4 +1,5 @@
-// The backup side of the compression staging: the LZW form of a file in the temporary file.
+// The backup side of the compression staging: the LZW form of a file in memory, or for a large
+// file in the temporary file.
 #include "tav/stage_backup.h"
 
 #include <vector>
@@ -23,7 +24,7 @@ bool in_failed = false; // a read of the file failed
 int32_t temp_length = 0;  // the temporary file's length
 pc::KnownIdentity temp_identity;
 // The compressed form of a file of up to MAX_FORM_IN_MEMORY bytes, made by a worker or here: it
-// goes to the temporary file in one write and from memory into the archive.
+// goes from memory into the archive, without the temporary file.
 constexpr int32_t MAX_FORM_IN_MEMORY = 4 << 20;
 std::vector<uint8_t> form;
 bool form_ahead = false;  // `form` holds what a worker made of the file being stored, in_sum its sum
@@ -81,17 +82,18 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
     return true;
   }
   if (!run_settings.quiet) pc::out_printf("   Compressing......");
-  // One temporary file for the run, rewritten from its start for every file: it is created and
-  // given its attributes once, and never closed between files.
+  // One temporary file for the run, rewritten from its start for every file that it takes: it is
+  // created and given its attributes once, and never closed between files.
   int32_t position = 0;
   if (temp_fd < 0 && pc::dos_create(run_settings.temp_file, 0, temp_fd) != 0) {
     temp_fd = -1;
     pc::err_printf("Can't create %s\n", run_settings.temp_file);
     end_run(1);
   }
-  if (seek_failed(temp_fd, 0, pc::SEEK_FROM_START, position, run_settings.temp_file)) return false;
-  in_failed = false;
+  // A form held in memory goes from there into the archive; a larger one through the file.
   const bool in_memory = size <= MAX_FORM_IN_MEMORY;
+  if (!in_memory && seek_failed(temp_fd, 0, pc::SEEK_FROM_START, position, run_settings.temp_file)) return false;
+  in_failed = false;
   if (form_ahead) {
     form_ahead = false;
     in_left = 0;
@@ -109,27 +111,27 @@ bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data) {
       lzw_compress(compress_tables, source, sink);
     }
   }
-  int32_t len = 0;
-  if (in_memory) {
-    len = static_cast<int32_t>(form.size());
-    stage_write(form.data(), len);
-  }
   if (!run_settings.quiet) pc::out_printf("  Done.");
   if (in_failed || in_left != 0) {
     pc::err_printf("\nRead error for file %s\n", entry_path);
     return false;
   }
-  if (!in_memory && seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file)) return false;
-  if (len < temp_length) {
-    uint32_t none = 0;
-    pc::dos_write(temp_fd, "", 0, none);  // the file ends where this file's form ends
+  int32_t len = in_memory ? static_cast<int32_t>(form.size()) : 0;
+  if (!in_memory) {
+    if (seek_failed(temp_fd, 0, pc::SEEK_FROM_CURRENT, len, run_settings.temp_file)) return false;
+    if (len < temp_length) {
+      uint32_t none = 0;
+      pc::dos_write(temp_fd, "", 0, none);  // the file ends where this file's form ends
+    }
+    temp_length = len;
   }
-  temp_length = len;
   if (len < size) {
-    data_fd = temp_fd;
     entry_header.stored_length = len;
     entry_header.compressed = 'Y';
-    if (in_memory) data = form.data();
+    if (in_memory)
+      data = form.data();
+    else
+      data_fd = temp_fd;
   } else {
     entry_header.stored_length = size;
     entry_header.compressed = 'N';

@@ -1,5 +1,6 @@
 // The backup side of the compression staging: runs the LZW coder from the file being stored into
-// the temporary file and keeps the compressed form only when it is shorter.
+// memory, or for a large file into the temporary file, and keeps the compressed form only when it
+// is shorter.
 #pragma once
 #include <cstdint>
 
@@ -10,8 +11,7 @@ int open_source(const char* path, int32_t size, int& handle);
 
 // Sets the entry header's stored length and compressed flag, gives the handle of the data to store
 // (source_fd, or the temporary file with the compressed form) at its offset 0, or, for a
-// compressed form held in memory (written to the temporary file too), the form itself in `data`
-// (until the next call); and the sum of the file's bytes (meaningful when it compressed them).
+// compressed form held in memory, the form itself in `data` (until the next call); and the sum of the file's bytes (meaningful when it compressed them).
 // False, with the message written, when the file could not be read whole or a seek failed: then
 // nothing of the entry has been placed.
 bool stage_file(uint16_t& sum, int& data_fd, const uint8_t*& data);

@@ -87,7 +87,31 @@ void ring_bells() {
   }
 }
 
+// The number of the closed volume of this run that the path holds, or 0.
+int closed_volume_at(const char* path);
+
+// A break at the prompt for a new disk ends the backup there, as a person without another disk
+// needs: the volume closed before the prompt becomes the set's last, so that every entry before
+// the one it cuts restores, and the cut file and those after it are neither deleted nor given a
+// cleared archive bit (their bytes never reached a volume).
+[[noreturn]] void end_at_disk_prompt() {
+  if (closed_volumes.empty()) end_run(1);  // the first disk's prompt: nothing is written yet
+  const ClosedVolume last = closed_volumes.back();
+  if (closed_volume_at(vpath()) == last.disk_number &&
+      pc::dos_open(vpath(), pc::OPEN_READ_WRITE, volume_fd) == 0) {
+    close_volume('Y');
+    pc::err_printf("\nThe backup ends on disk %d, the last of the set; %s is not stored whole.\n",
+                   last.disk_number, entry_path);
+  } else {
+    volume_fd = -1;
+    pc::err_printf("\nThe backup ends; disk %d is not in the drive, so it stays marked as not the last "
+                   "of the set, and %s is not stored whole.\n", last.disk_number, entry_path);
+  }
+  end_run(1);
+}
+
 void prompt_new_disk() {
+  const int breaks = run_settings.interrupt_count;
   pc::flush_all();
   pc::err_printf("\n\nAbout to start %s disk number %d\n", run_settings.disk_label, current_disk);
   if (run_settings.format_disk)
@@ -98,7 +122,8 @@ void prompt_new_disk() {
   pc::err_printf("Strike any key when ready...");
   pc::flush_all();
   ring_bells();
-  pc::bios_read_key();
+  if (run_settings.interrupt_count == breaks) pc::bios_read_key();
+  if (run_settings.interrupt_count != breaks) end_at_disk_prompt();
   pc::err_printf("\n\n");
 }
 
@@ -111,7 +136,6 @@ int32_t removable_free_bytes() {
   return pc::disk_free_bytes(df);
 }
 
-// The number of the closed volume of this run that the path holds, or 0.
 int closed_volume_at(const char* path) {
   int fd = -1;
   if (pc::dos_open(path, pc::OPEN_READ, fd) != 0) return 0;

@@ -2,6 +2,7 @@
 // with a growing and closed with a shrinking animation.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "winlib/winlib_internal.h"
 
@@ -124,6 +125,11 @@ void draw(const dialog* d, const char* const lines[], int count, int step, ZET_S
     curlocat(d->top + b + i, d->left + b);
     colrprtn(lines[i], d->forg, d->back, TEXT_WIDTH);
   }
+  kro_plain_lines(lines, count);
+  std::string labels;
+  for (int i = 0; i < d->count; ++i) labels += std::string("  ") + d->buttons[i].label;
+  const char* const button_line[1] = {labels.c_str()};
+  if (d->count) kro_plain_lines(button_line, 1);
   for (int i = 0; i < d->count; ++i) {
     const button& button = d->buttons[i];
     paint(d->bottom - 4, button.left, d->bottom - 2, button.right, d->bforg, d->bback);
@@ -199,6 +205,7 @@ int dlg_answ(int type, int row, int col, int bord, int forg, int back, int bforg
   savwindo(d.top, d.left, d.bottom, d.right, save);
   draw(&d, lines, count, step, shadow);
   int focus = choose(&d, type);
+  if (focus < d.count) kro_plain_answer(d.buttons[focus].label);
 
   if (kromouse == 1) m_curoff();
   clr_shadow2(shadow);

@@ -100,6 +100,8 @@ int actucopy(int source, int destination, unsigned date, unsigned time, int* err
 
 int copyfil(const char* source, const char* destination, int overwrite) {
   if (std::strcmp(source, destination) == 0) return -1;
+  // A device is no file: CON as the source would copy the keyboard until the user gives up.
+  if (isdevice(source) || isdevice(destination)) return pc::DOS_ACCESS_DENIED;
   int from = 0;
   if (int rc = openfil(source, 0, &from)) return rc;
   unsigned date = 0, time = 0;

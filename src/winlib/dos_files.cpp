@@ -1,5 +1,8 @@
 // The DOS file and directory primitives: each one DOS service, 0 or the DOS error code.
+#include <string>
+
 #include "pc/dos.h"
+#include "pc/host_paths.h"
 #include "winlib/winlib.h"
 
 int makdir(const char* path) { return pc::dos_mkdir(path); }
@@ -25,6 +28,14 @@ int openfil(const char* path, int mode, int* handle) {
 }
 
 int closefil(int handle) { return pc::dos_close(handle); }
+
+int isdevice(const char* path) {
+  const char* last = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '\\' || *p == '/' || (*p == ':' && p == path + 1)) last = p + 1;
+  std::string device;
+  return pc::device_name(last, device) ? 1 : 0;
+}
 
 int readfil(int handle, unsigned count, void* buffer, unsigned* done) {
   uint32_t n = 0;

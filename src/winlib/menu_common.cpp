@@ -91,11 +91,13 @@ bool kro_menu_open(kro_menu* m, int row, int col, const char* const items[], int
     m_curon();
   }
   kro_menu_message_show(m, 0);
+  kro_plain_menu(title, items, count);
   ++menulevel;
   return true;
 }
 
 int kro_menu_close(kro_menu* m, int result) {
+  if (result >= 0 && result < m->count) kro_plain_answer(m->items[result]);
   if (kromouse == 1) m_curoff();
   kro_menu_message_restore(m);
   clr_shadow2(m->shadow);

@@ -100,6 +100,7 @@ void write_words(WIN_PTR w, const char* text, size_t n, bool control) {
 
 int win_prts(WIN_PTR w, const char* s) {
   if (!w || w != win_top) return -1;
+  kro_plain_row(w, w->cur_row, s);
   SavedCursor saved;
   win_locat(w->cur_row, w->cur_col);
   if (wrap_flg != 0) {
@@ -133,6 +134,7 @@ int win_prtf(WIN_PTR w, int control, const char* format, ...) {
   if (control == 0) {
     win_prts(w, text);
   } else {
+    kro_plain_row(w, w->cur_row, text);
     SavedCursor saved;
     win_locat(w->cur_row, w->cur_col);
     write_words(w, text, length, true);

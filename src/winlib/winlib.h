@@ -173,6 +173,13 @@ int scrlmenu(int row, int col, const char* const items[], int count, int visible
 int dlg_answ(int type, int row, int col, int bord, int forg, int back, int bforg, int bback,
              const char* const lines[], int count);
 
+// ---- Plain lines ----
+
+// Where no terminal shows the screen, the texts of windows, menus and the answer dialog go to
+// standard error once each; this adds the answer that a caller took (an edited field, a menu's
+// item, a button) as the line "> " and its text.
+void kro_plain_answer(const char* answer);
+
 // ---- Keyboard, mouse and cursor ----
 
 int getkey(int* key);
@@ -224,6 +231,10 @@ int setstamp(int handle, unsigned date, unsigned time);
 int findfrst(const char* pattern, int mask, find_rec* found);
 int findnxt(find_rec* found);
 int filexist(const char* path);
+// 1 when the last component of a DOS path names a character device (CON, NUL, PRN, AUX, COM1 to
+// COM4, LPT1 to LPT3, CLOCK$, in any case and with any extension), which DOS opens in any
+// directory; else 0.
+int isdevice(const char* path);
 int copyfil(const char* source, const char* destination, int overwrite);
 int actucopy(int source, int destination, unsigned date, unsigned time, int* error_flag,
              const char* source_path, const char* destination_path, int replace);

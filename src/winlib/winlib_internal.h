@@ -102,6 +102,17 @@ void kro_menu_message_restore(kro_menu* m);
 // The item whose hot key is `key`, or -1 (also when hot keys are off).
 int kro_menu_hot(const kro_menu* m, int key);
 
+// ---- Plain lines (plain_text.cpp) ----
+// Where no terminal shows the screen, what the windows, menus and the dialog show goes to
+// standard error as lines, once each.
+
+// A row of a window's text (a row rewritten before the next key wait was a step, and is dropped).
+void kro_plain_row(WIN_PTR w, int row, const char* text);
+// A menu as it opens: its title, then each item indented by two blanks.
+void kro_plain_menu(const char* title, const char* const items[], int count);
+// The text lines of the answer dialog, or any lines that stand at once.
+void kro_plain_lines(const char* const lines[], int count);
+
 // ---- Keys (menus and the answer dialog) ----
 
 // Key codes the menus and the dialog act on.

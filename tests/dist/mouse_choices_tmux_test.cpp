@@ -8,13 +8,13 @@ namespace {
 
 using namespace dist_test;
 
-// The pointer moved (no button) to a cell of the title screen's pattern, 9 on 1: the cell shows
-// it in inverted colours, 14 on 6.
+// The pointer moved (no button) to a cell of the title screen's pattern, on blue (9 on 1, or 14 on
+// 1 where a word twinkled): the cell shows it in inverted colours, on brown.
 bool pointer_shown_at(Tmux& tmux, int row, int col) {
   tmux.bytes("\x1b[<35;" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + "M");
   return tmux.wait_for([&] {
     Cells cells = testsupport::parse_cells(tmux.capture(true));
-    return cells.size() > static_cast<size_t>(row) && colours(cells[row][col], 14, 6);
+    return cells.size() > static_cast<size_t>(row) && cells[row][col].bg == CGA[6];
   });
 }
 

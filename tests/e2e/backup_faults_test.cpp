@@ -134,6 +134,37 @@ TEST_F(BackupFaults, ASourceReadErrorKeepsTheFile) {
   }
 }
 
+// A compressed form held in memory goes into the archive without the temporary file; a larger one
+// goes through it, and a temporary directory that is full ends the run with "Write error".
+TEST_F(BackupFaults, OnlyALargeFileNeedsRoomForTheTemporaryFile) {
+  SKIP_WITHOUT_STRACE();
+  files = {{"data/small.txt", text(60000)}, {"data/large.txt", text(5 << 20)}};
+  for (const char* name : {"small", "large"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> args = {"c", "bk", "-c", "-q", std::string("/data/") + name + ".txt"};
+    put_files();
+    std::string temp_fd;
+    int writes = 0, temp_write = 0;
+    for (const auto& c : trace(args, "openat,openat2,write")) {
+      if (c.name.rfind("openat", 0) == 0 && c.args.find("tav.@@@\"") != std::string::npos)
+        temp_fd = std::to_string(c.result);
+      if (c.name != "write") continue;
+      ++writes;
+      if (temp_write == 0 && !temp_fd.empty() && c.args.rfind(temp_fd + ",", 0) == 0) temp_write = writes;
+    }
+    ASSERT_FALSE(temp_fd.empty());
+    if (std::string(name) == "small") {
+      EXPECT_EQ(temp_write, 0);
+      continue;
+    }
+    ASSERT_GT(temp_write, 0);
+    put_files();
+    RunResult r = injected(args, "write:error=ENOSPC:when=" + std::to_string(temp_write));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.err.find("Write error"), std::string::npos) << r.err;
+  }
+}
+
 // A directory that cannot be read is reported, and the run ends with 1; a run that ends with 0
 // stored every file.
 TEST_F(BackupFaults, ADirectoryReadErrorIsReported) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "e2e/backup_fixture.h"
+#include "e2e/restore_archive.h"
 
 namespace backup_test {
 namespace {
@@ -229,6 +230,44 @@ TEST_F(BackupVolumes, FullDiskLeftInTheDriveIsKept) {
   std::vector<Entry> entries = parse(v1.stream() + disk(2).stream());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].data, noise(50000, 7));
+}
+
+// Ctrl-C at the prompt for a new disk ends the backup there: the disk written is the set's last,
+// the file that it cuts and those after it keep their bytes and archive bits (option d deletes
+// only what is stored whole), and every reader gives back what lies before the cut, names the cut
+// entry and ends with 1.
+TEST_F(BackupVolumes, ABreakAtTheDiskPromptEndsTheSetThere) {
+  const std::string a = put("data/a.txt", text(3000)), b = put("data/b.bin", noise(400000, 3)),
+                    c = put("data/c.txt", "c");
+  RunResult r = run({"c", "a:", "-d", "/data/a.txt", "/data/b.bin", "/data/c.txt"}, "{CtrlC}k");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("Exiting..."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("The backup ends on disk 1, the last of the set; /data/b.bin is not stored whole."),
+            std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("About to start backup disk number 3"), std::string::npos) << r.err;
+  EXPECT_EQ(disk(1).header.last_disk, 'Y');
+  EXPECT_FALSE(file_exists(disks[1] + "/tav.@@@"));
+  EXPECT_FALSE(file_exists(a));
+  for (const std::string& kept : {b, c}) {
+    EXPECT_TRUE(file_exists(kept)) << kept;
+    EXPECT_EQ(restore_test::dos_attributes(kept) & 0x20, 0x20) << kept;
+  }
+  EXPECT_EQ(read_file(b), noise(400000, 3));
+
+  struct Reader {
+    const char* command;
+    const char* before;  // what it says of the entry before the cut
+  } readers[] = {{"t", "Testing /data/a.txt (3000)  OK."}, {"l", "1 - /data/a.txt (3000)"}, {"x", ""}};
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.command);
+    RunResult read = run({reader.command, "a:"});
+    EXPECT_EQ(read.status, 1) << read.out << read.err;
+    EXPECT_NE(read.out.find(reader.before), std::string::npos) << read.out;
+    EXPECT_NE(read.err.find("\n* * * The set ends inside /data/b.bin\n"), std::string::npos) << read.err;
+    EXPECT_EQ(read.err.find("Please insert"), std::string::npos) << read.err;
+  }
+  EXPECT_EQ(read_file(a), text(3000));
+  EXPECT_EQ(read_file(b), noise(400000, 3)) << "the restore does not take the cut copy";
 }
 
 // A disk too small to be a middle volume is refused before anything is written to it.

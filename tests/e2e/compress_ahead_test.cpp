@@ -38,24 +38,37 @@ TEST_F(CompressAhead, TheArchiveAndTheLinesAreThoseOfOneCore) {
   put("data/large.txt", text(5 << 20));   // beyond what is compressed ahead: streamed as before
   // More files than the PC has handles, each held open while it is compressed ahead.
   for (int i = 0; i < 300; ++i) put("data/many/m" + std::to_string(i) + ".txt", text(60 + i));
-  std::string archives[3], lines[3];
-  const char* cores[3] = {"1", "4", "64"};
-  for (int k = 0; k < 3; ++k) {
-    testsupport::RunOptions o = options();
-    o.env["QVR_WORKERS"] = cores[k];
-    std::filesystem::remove(c_dir + "/bk.tav");
-    RunResult r = testsupport::run_program(testsupport::built_program("qvrload"), {"c", "bk", "-sca", "/data"}, o);
-    ASSERT_EQ(r.status, 0) << r.err;
-    lines[k] = r.out;
-    archives[k] = without_run_times(c_dir + "/bk.tav");
+  // Directories in directories, files at every depth, planned ahead across them in storage order.
+  std::string deep = "data/deep";
+  for (int depth = 0; depth < 6; ++depth, deep += "/s" + std::to_string(depth)) {
+    for (int i = 0; i < 30; ++i) put(deep + "/f" + std::to_string(i) + ".txt", text(200 + 311 * i + depth));
+    put(deep + "/t" + std::to_string(depth) + "/x.txt", text(700));
   }
-  for (int k = 1; k < 3; ++k) {
-    EXPECT_EQ(lines[0], lines[k]) << cores[k];
-    EXPECT_TRUE(archives[0] == archives[k]) << cores[k];
+  // The same directories walked again as further names of the command line, before and after.
+  const std::vector<std::vector<std::string>> names = {{"/data"}, {"/data/deep/s1", "/data", "/data/d/sub"}};
+  for (const std::vector<std::string>& walked : names) {
+    std::string archives[3], lines[3];
+    const char* cores[3] = {"1", "4", "64"};
+    for (int k = 0; k < 3; ++k) {
+      testsupport::RunOptions o = options();
+      o.env["QVR_WORKERS"] = cores[k];
+      std::filesystem::remove(c_dir + "/bk.tav");
+      std::vector<std::string> arguments = {"c", "bk", "-sca"};
+      arguments.insert(arguments.end(), walked.begin(), walked.end());
+      RunResult r = testsupport::run_program(testsupport::built_program("qvrload"), arguments, o);
+      ASSERT_EQ(r.status, 0) << r.err;
+      lines[k] = r.out;
+      archives[k] = without_run_times(c_dir + "/bk.tav");
+    }
+    for (int k = 1; k < 3; ++k) {
+      EXPECT_EQ(lines[0], lines[k]) << cores[k] << " " << walked[0];
+      EXPECT_TRUE(archives[0] == archives[k]) << cores[k] << " " << walked[0];
+    }
+    EXPECT_NE(lines[1].find("Storing /data/f39.txt (38983)   Compressing......  Done."), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("Storing /data/e/three.txt (12000)"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("Storing /data/deep/s1/s2/s3/s4/s5/t5/x.txt (700)"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find("four.txt"), std::string::npos) << lines[1];
   }
-  EXPECT_NE(lines[1].find("Storing /data/f39.txt (38983)   Compressing......  Done."), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("Storing /data/e/three.txt (12000)"), std::string::npos) << lines[1];
-  EXPECT_EQ(lines[1].find("four.txt"), std::string::npos) << lines[1];
 }
 
 }  // namespace

@@ -13,6 +13,10 @@ using namespace install_test;
 
 const std::string VERSION_TEXT = "\n\n\n     INSTALL version 1.00\n\n\n";
 const std::string SCRIPT_ENDED = "qvr: the key script has ended while a key is awaited\n";
+// What a run without a terminal says of the title screen and the main menu as they open.
+const std::string MAIN_MENU =
+    "                        Press ESCAPE to exit function\n"
+    "  First Time Installation\n  Add a Map Database\n  Run QUIVAR\n  Exit to DOS\n";
 const std::string PRODUCT_STARTED = "quivar started in C:\\QUIVAR with 0 arguments\n";
 
 // Keys of the steps of a first-time installation from the main menu.
@@ -56,9 +60,28 @@ TEST_P(Install, TheVersionOptionPrintsTheVersionAndStartsNothing) {
     SCOPED_TRACE(arg);
     RunResult r = install("", {arg, "/ver"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, SCRIPT_ENDED);
+    EXPECT_EQ(r.err, MAIN_MENU + SCRIPT_ENDED);
     EXPECT_EQ(r.out, "");
   }
+}
+
+// Without a terminal a scripted run tells what it asked: the windows' texts, each menu's items
+// and the one taken, the line prompts with the field's answer, the dialog's lines, buttons and
+// the button taken; each once.
+TEST_P(Install, AHeadlessRunTellsWhatItAsked) {
+  RunResult r = install("f" + DRIVES + "{Enter}n{Esc}");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.substr(0, MAIN_MENU.size()), MAIN_MENU);
+  EXPECT_EQ(r.err.substr(MAIN_MENU.size()),
+            "> First Time Installation\n"
+            " Enter source drive or ENTER key:\n> a:\n"
+            " Enter target drive or ENTER key:\n> c:\n"
+            "Select Your Printer\n"
+            "  Generic Dot Matrix\n  Dot Matrix Letter Quality\n  HP LaserJet Series\n  HP LaserJet IIP\n"
+            "  HP LaserJet III\n  HP DeskJet,Plus\n  HP PaintJet\n  HP ThinkJet\n"
+            "> Generic Dot Matrix\n"
+            "Your printer is:\nGeneric Dot Matrix\nAre you ready to continue?\nYES  NO\n> NO\n" +
+                MAIN_MENU.substr(MAIN_MENU.find("  First")));
 }
 
 TEST_P(Install, EscOrExitInTheMainMenuEndsWithStatusZero) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "install/install_fixture.h"
+#include "support/table_case.h"
 
 namespace {
 
@@ -80,6 +81,22 @@ TEST_F(MapDatabaseSteps, TheIdentificationFileAndTheSpaceCheck) {
     EXPECT_EQ(times_shown(NAME_TOO_LONG), std::string(k.id).rfind("toolong", 0) == 0 ? 1 : 0);
     EXPECT_EQ(times_shown(NOT_A_NAME), k.id[0] == '.' ? 1 : 0);
     EXPECT_EQ(times_shown(INSERT_DATA_DISK), 0);
+  }
+}
+
+// A device's name is no file name either, in any case; names that only look alike are.
+TEST_F(MapDatabaseSteps, DeviceNamesAreRefused) {
+  const Case<std::string, int> cases[] = {
+      {"con", 1},  {"CON", 1},  {"Nul", 1},    {"aux", 1},  {"prn", 1},   {"com1", 1},  {"COM4", 1},
+      {"lpt1", 1}, {"LPT3", 1}, {"clock$", 1}, {"com5", 0}, {"lpt4", 0},  {"cons", 0},  {"clock", 0}};
+  for (const auto& k : cases) {
+    id_file(k.in + "  Devices\r\n10\r\n1\r\n");
+    in_process(paced("k"), DATA_DISK);
+    chosen(100);
+    EXPECT_EQ(get_id(), k.want) << on_case(k);
+    const Message refused = {"not a file name", 5, 10, 4, 45, 4,
+                             {{0, " The map database name is not a file name:"}, {1, " " + k.in}}};
+    EXPECT_EQ(times_shown(refused), k.want) << on_case(k);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "terminal/key_decoder.h"
 #include "pc/mouse.h"
+#include "terminal/input.h"
 
 namespace {
 
@@ -22,22 +23,22 @@ pc::MouseEvent report(int button, bool release, int row = 5, int col = 10) {
 }
 
 TEST(MouseStatus, PressAndReleaseInOneReadAreSeenAsOneClick) {
-  pc::mouse_report(report(0, false));
-  pc::mouse_report(report(0, true));
+  pc::input_mouse_report(report(0, false));
+  pc::input_mouse_report(report(0, true));
   EXPECT_EQ(buttons_read(), 1);
   EXPECT_EQ(buttons_read(), 0);
 }
 
 TEST(MouseStatus, HeldButtonStaysDownUntilReleased) {
-  pc::mouse_report(report(2, false));
+  pc::input_mouse_report(report(2, false));
   EXPECT_EQ(buttons_read(), 2);
   EXPECT_EQ(buttons_read(), 2);
-  pc::mouse_report(report(2, true));
+  pc::input_mouse_report(report(2, true));
   EXPECT_EQ(buttons_read(), 0);
 }
 
 TEST(MouseStatus, PositionIsTheReportedCellInVirtualPixels) {
-  pc::mouse_report(report(3, false, 6, 11));
+  pc::input_mouse_report(report(3, false, 6, 11));
   pc::MouseRegs r{3, 0, 0, 0};
   pc::mouse_int33(r);
   EXPECT_EQ(r.cx, 88);

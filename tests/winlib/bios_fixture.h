@@ -13,20 +13,20 @@
 class BiosFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memcpy(saved_, pc::pc_memory().bios_data, sizeof saved_);
+    std::memcpy(saved_, pc::shared_state().bios_data, sizeof saved_);
     testsupport::fill_pattern();
     before = testsupport::screen();
   }
   void TearDown() override {
-    std::memcpy(pc::pc_memory().bios_data, saved_, sizeof saved_);
+    std::memcpy(pc::shared_state().bios_data, saved_, sizeof saved_);
     kro_bac16 = 0;
   }
 
   // The equipment word, EGA information byte and video mode of another adapter.
   static void adapter(uint16_t equipment, uint8_t ega, uint8_t mode) {
     pc::bda_set_word(pc::BDA_EQUIPMENT, equipment);
-    pc::pc_memory().bios_data[pc::BDA_EGA_INFO] = ega;
-    pc::pc_memory().bios_data[pc::BDA_VIDEO_MODE] = mode;
+    pc::shared_state().bios_data[pc::BDA_EGA_INFO] = ega;
+    pc::shared_state().bios_data[pc::BDA_VIDEO_MODE] = mode;
   }
 
   // Offsets of the bytes that differ between two screens.

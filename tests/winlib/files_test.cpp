@@ -142,6 +142,12 @@ TEST_F(CopyFile, RefusalsAndErrorsLeaveTheDestination) {
       {"C:\\NEW.TXT", "C:\\NONE\\X.TXT", 1, pc::DOS_PATH_NOT_FOUND},
       {"C:\\NEW.TXT", "C:\\RO.TXT", 1, pc::DOS_ACCESS_DENIED},
       {"C:\\NEW.TXT", "C:\\DIR", 1, pc::DOS_ACCESS_DENIED},
+      // A device is never a source or a target (CON would copy the keyboard).
+      {"A:\\CON.qvr", "C:\\X.TXT", 1, pc::DOS_ACCESS_DENIED},
+      {"C:\\DIR\\nul", "C:\\X.TXT", 1, pc::DOS_ACCESS_DENIED},
+      {"aux", "C:\\X.TXT", 1, pc::DOS_ACCESS_DENIED},
+      {"C:\\NEW.TXT", "C:\\DIR\\Prn.txt", 1, pc::DOS_ACCESS_DENIED},
+      {"C:\\NEW.TXT", "c:clock$", 1, pc::DOS_ACCESS_DENIED},
   };
   for (const Case& t : cases) EXPECT_EQ(copyfil(t.source, t.destination, t.overwrite), t.rc) << t.destination;
   EXPECT_EQ(testsupport::read_file(c + "/OLD.TXT"), "old");

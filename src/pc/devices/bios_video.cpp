@@ -14,7 +14,7 @@ uint8_t* cell(int page, int row, int col) { return video_page(page) + (row * SCR
 int valid_page(int page) { return page & (VIDEO_PAGES - 1); }
 
 void cursor_of(int page, int& row, int& col) {
-  const uint8_t* b = pc_memory().bios_data + BDA_CURSOR_POS + valid_page(page) * 2;
+  const uint8_t* b = shared_state().bios_data + BDA_CURSOR_POS + valid_page(page) * 2;
   col = b[0];
   row = b[1];
 }
@@ -48,7 +48,7 @@ void scroll_page(int page, bool up, int lines, uint8_t attr, int top, int left, 
 }  // namespace
 
 void bios_set_cursor_pos(int page, int row, int col) {
-  uint8_t* b = pc_memory().bios_data + BDA_CURSOR_POS + valid_page(page) * 2;
+  uint8_t* b = shared_state().bios_data + BDA_CURSOR_POS + valid_page(page) * 2;
   b[0] = static_cast<uint8_t>(col);
   b[1] = static_cast<uint8_t>(row);
 }
@@ -146,7 +146,7 @@ void teletype(uint8_t ch, int page, bool ring) {
 void bios_teletype(uint8_t ch, int page) { teletype(ch, page, true); }
 
 void bios_get_video_mode(int& mode, int& columns, int& page) {
-  SharedState& s = pc_memory();
+  SharedState& s = shared_state();
   mode = s.bios_data[BDA_VIDEO_MODE];
   columns = bda_word(BDA_COLUMNS);
   page = s.bios_data[BDA_ACTIVE_PAGE];
@@ -154,10 +154,10 @@ void bios_get_video_mode(int& mode, int& columns, int& page) {
 
 void bios_set_active_page(int page) {
   if (page < 0 || page >= VIDEO_PAGES) return;
-  pc_memory().bios_data[BDA_ACTIVE_PAGE] = static_cast<uint8_t>(page);
+  shared_state().bios_data[BDA_ACTIVE_PAGE] = static_cast<uint8_t>(page);
   bda_set_word(0x4E, static_cast<uint16_t>(page * VIDEO_PAGE_BYTES));  // offset of the page
 }
 
-int bios_char_gen_rows() { return pc_memory().bios_data[BDA_ROWS_MINUS_1]; }
+int bios_char_gen_rows() { return shared_state().bios_data[BDA_ROWS_MINUS_1]; }
 
 }  // namespace pc

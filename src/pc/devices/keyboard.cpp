@@ -1,13 +1,11 @@
 // The BIOS keyboard: keys from the key script or from the terminal, through the key decoder.
 #include "pc/keyboard.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -18,12 +16,11 @@
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/key_codes.h"
-#include "terminal/key_decoder.h"
-#include "terminal/key_script.h"
-#include "pc/mouse.h"
 #include "pc/popup_lines.h"
 #include "pc/shared_state.h"
 #include "pc/terminal.h"
+#include "terminal/input.h"
+#include "terminal/key_script.h"
 
 namespace pc {
 namespace {
@@ -34,13 +31,6 @@ constexpr size_t MAX_STDIN_SCRIPT = 100000;  // it is passed on in the environme
 constexpr int NO_KEY_YET = -2;  // a pause of the script is running
 constexpr int SCRIPT_END = -1;
 
-// Ends the run with status 1 and a message, shown on the terminal as it is put back.
-[[noreturn]] void end_with(const char* message) {
-  terminal_stop();
-  std::fputs(message, stderr);
-  std::fflush(stderr);
-  std::exit(1);
-}
 
 // The key script and where this process stands in it; the position itself is the run's.
 struct Script {
@@ -51,24 +41,11 @@ struct Script {
   Clock::time_point pause_end;
 };
 
-// Keys and partial sequences from the terminal.
-struct TerminalInput {
-  std::deque<uint16_t> keys;
-  std::vector<uint8_t> pending;
-  Clock::time_point last_read;
-  int esc_delay_ms = 100;
-};
-
 enum class Source { script, terminal };
 
 Script& script() {
   static Script s;
   return s;
-}
-
-TerminalInput& input() {
-  static TerminalInput in;
-  return in;
 }
 
 std::string read_standard_input() {
@@ -79,7 +56,7 @@ std::string read_standard_input() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     text.append(buf, static_cast<size_t>(n));
-    if (text.size() > MAX_STDIN_SCRIPT) end_with("qvr: the key script on standard input is longer than 100000 bytes\n");
+    if (text.size() > MAX_STDIN_SCRIPT) terminal_end_run("qvr: the key script on standard input is longer than 100000 bytes\n");
   }
   return text;
 }
@@ -90,11 +67,6 @@ Source decide_source() {
   if (keys) {
     text = keys;
   } else if (terminal_fd() >= 0) {
-    if (const char* d = std::getenv("QVR_ESC_DELAY")) {
-      char* end = nullptr;
-      long ms = std::strtol(d, &end, 10);
-      if (end != d && *end == '\0' && ms >= 0 && ms <= 5000) input().esc_delay_ms = static_cast<int>(ms);
-    }
     return Source::terminal;
   } else {
     // Without a terminal the keys are standard input; the programs this one starts share the
@@ -104,7 +76,8 @@ Source decide_source() {
     setenv("QVR_KEYS", text.c_str(), 1);
   }
   std::string error;
-  if (!parse_key_script(text, script().items, error)) end_with(("qvr: " + error + "\n").c_str());
+  if (!parse_key_script(text, script().items, error)) terminal_end_run(("qvr: " + error + "\n").c_str());
+  input_ignore_terminal();
   return Source::script;
 }
 
@@ -177,9 +150,9 @@ int script_next(bool blocking) {
         const Drive& d = drive_map().drives[item.drive];
         std::string drive = std::string(1, static_cast<char>('A' + item.drive)) + ":";
         if (!d.mapped || !d.removable)
-          end_with(("qvr: the key script changes the disk in " + drive + ", which is no removable drive\n").c_str());
+          terminal_end_run(("qvr: the key script changes the disk in " + drive + ", which is no removable drive\n").c_str());
         if (item.kind == ScriptItem::insert && item.medium >= static_cast<int>(d.media.size()))
-          end_with(("qvr: the key script inserts disk " + std::to_string(item.medium + 1) + " into " + drive +
+          terminal_end_run(("qvr: the key script inserts disk " + std::to_string(item.medium + 1) + " into " + drive +
                     ", which has " + std::to_string(d.media.size()) + "\n").c_str());
         insert_medium(item.drive, item.kind == ScriptItem::insert ? item.medium : -1);
         break;
@@ -189,54 +162,20 @@ int script_next(bool blocking) {
   }
 }
 
-[[noreturn]] void script_ended() { end_with("qvr: the key script has ended while a key is awaited\n"); }
+[[noreturn]] void script_ended() { terminal_end_run("qvr: the key script has ended while a key is awaited\n"); }
 
-void handle(const InputEvent& e) {
-  if (e.kind == InputEvent::mouse_event) {
-    mouse_report(e.mouse);
-  } else if (e.kind == InputEvent::key_event) {
-    if (e.key == KEY_CTRL_F4) change_media();  // the emulators' disk change, not a key for the program
-    else input().keys.push_back(e.key);
-  }
-}
-
-// How long bytes that may begin a sequence wait for more after the last one came: Esc alone the
-// Esc delay; a recognised prefix (Esc and more, which the decoder left undecided) once more, so that
-// a sequence cut in two by a slow link is still one key.
-std::chrono::milliseconds sequence_wait(const TerminalInput& in) {
-  return std::chrono::milliseconds(in.pending.size() > 1 ? 2 * in.esc_delay_ms : in.esc_delay_ms);
-}
-
-// Reads what the terminal has sent, waiting up to `timeout_ms` (-1: until something comes) when
-// nothing is there, and decodes it into keys and mouse reports.
+// Reads what the terminal has sent (see terminal/input.h); Ctrl-F4, the emulators' disk change,
+// changes media and is no key for the program.
 void pump(int timeout_ms) {
-  TerminalInput& in = input();
-  int fd = terminal_fd();
-  if (!in.pending.empty()) {
-    // A partial sequence waits for its rest no longer than its wait.
-    auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - in.last_read);
-    long left = std::max<long>(0, (sequence_wait(in) - waited).count());
-    timeout_ms = timeout_ms < 0 ? static_cast<int>(left) : std::min<int>(timeout_ms, static_cast<int>(left));
-  }
-  pollfd p{fd, POLLIN, 0};
-  int r = poll(&p, 1, timeout_ms);
-  if (r > 0) {
-    uint8_t buf[256];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-      in.pending.insert(in.pending.end(), buf, buf + n);
-      in.last_read = Clock::now();
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      end_with("qvr: the terminal has gone while a key is awaited\n");
+  input_pump(timeout_ms);
+  std::deque<uint16_t>& keys = input_keys();
+  for (auto it = keys.begin(); it != keys.end();) {
+    if (*it != KEY_CTRL_F4) {
+      ++it;
+      continue;
     }
-  }
-  bool complete = Clock::now() - in.last_read >= sequence_wait(in);
-  while (!in.pending.empty()) {
-    InputEvent e;
-    size_t used = decode_input(in.pending.data(), in.pending.size(), complete, e);
-    if (used == 0) break;
-    in.pending.erase(in.pending.begin(), in.pending.begin() + static_cast<long>(used));
-    handle(e);
+    it = keys.erase(it);
+    change_media();
   }
 }
 
@@ -265,16 +204,16 @@ uint16_t bios_read_key() {
     s.end_seen = false;
     return deliver(item.code);
   }
-  TerminalInput& in = input();
-  while (in.keys.empty() || terminal_holds_keys()) {
+  std::deque<uint16_t>& keys = input_keys();
+  while (keys.empty() || terminal_holds_keys()) {
     terminal_key_wait(true);  // again after a break handler that waited for a key of its own
     screen_update();
     poll_break();
     pump(terminal_wake_ms());
   }
   terminal_key_wait(false);
-  uint16_t key = in.keys.front();
-  in.keys.pop_front();
+  uint16_t key = keys.front();
+  keys.pop_front();
   return deliver(key);
 }
 
@@ -305,22 +244,18 @@ bool bios_key_ready(uint16_t& key) {
     key = s.items[static_cast<size_t>(i)].code;
     return true;
   }
-  TerminalInput& in = input();
+  std::deque<uint16_t>& keys = input_keys();
   pump(0);
-  if (in.keys.empty()) pump(5);  // a program that polls for keys does not spin the processor
-  if (in.keys.empty() || terminal_holds_keys()) return false;
-  key = in.keys.front();
+  if (keys.empty()) pump(5);  // a program that polls for keys does not spin the processor
+  if (keys.empty() || terminal_holds_keys()) return false;
+  key = keys.front();
   return true;
 }
 
 void keyboard_flush() {
   if (source() != Source::terminal) return;
   pump(0);
-  input().keys.clear();
-}
-
-void keyboard_poll() {
-  if (source() == Source::terminal) pump(0);
+  input_keys().clear();
 }
 
 bool use_key_script(std::string_view text, std::string& error) {
@@ -330,6 +265,7 @@ bool use_key_script(std::string_view text, std::string& error) {
   script().items = std::move(items);
   shared_state().key_script_pos = 0;
   chosen_source() = Source::script;
+  input_ignore_terminal();
   return true;
 }
 

@@ -1,5 +1,5 @@
 // The PC's memory as the video and BIOS services see it: video memory pages and the BIOS data
-// area in the run's shared state, set up as the BIOS leaves them at boot on first use.
+// area in the run's shared state (shared_state.h).
 #pragma once
 #include <cstdint>
 
@@ -8,9 +8,6 @@
 namespace pc {
 
 constexpr int PAGE_CELLS = 80 * 25;
-
-// The shared state with the BIOS data area and video memory initialised.
-SharedState& pc_memory();
 
 uint16_t bda_word(uint16_t offset);
 void bda_set_word(uint16_t offset, uint16_t value);

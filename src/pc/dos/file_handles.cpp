@@ -187,6 +187,21 @@ int host_descriptor(int handle, int& fd) {
   return DOS_OK;
 }
 
+int file_at(int handle, FileAt& file) {
+  int fd = -1;
+  if (host_descriptor(handle, fd) != DOS_OK || fd < 0) return DOS_INVALID_HANDLE;
+  file.fd = fd;
+  return DOS_OK;
+}
+
+long read_at(const FileAt& file, void* buffer, size_t count, int64_t offset) {
+  ssize_t n;
+  do {
+    n = pread(file.fd, buffer, count, static_cast<off_t>(offset));
+  } while (n < 0 && errno == EINTR);
+  return static_cast<long>(n);
+}
+
 namespace {
 
 // Creates a file that does not exist yet, through its directory's descriptor.

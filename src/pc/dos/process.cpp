@@ -5,6 +5,7 @@
 #include "pc/process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,8 +31,6 @@ extern char** environ;
 
 namespace pc {
 namespace {
-
-void (*exec_hook)() = nullptr;
 
 // Moves to the child's working directory. Failing that, the program still starts: its DOS
 // directory travels in QVR_CURDIR.
@@ -172,7 +171,6 @@ class InterruptsToChild {
 
 }  // namespace
 
-void set_exec_hook(void (*before_exec)()) { exec_hook = before_exec; }
 
 int spawn_wait(const char* program, const char* const argv[], int& exit_status,
                const char* const added_environment[]) {
@@ -211,12 +209,21 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
   return DOS_OK;
 }
 
+int process_number() { return static_cast<int>(getpid()); }
+
+int processors_available() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return n < 1 ? 1 : n;
+}
+
 int exec_program(const char* program, const char* const argv[]) {
   std::unique_ptr<ChildStart> prepared;
   if (int rc = prepare_start(program, argv, nullptr, prepared)) return rc;
   ChildStart& start = *prepared;
   int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (exec_hook) exec_hook();
+  terminal_before_exec();
   enter_directory(start.cwd);
   execve(start.program.c_str(), start.argv.data(), start.envp.data());
   int error = errno;

@@ -1,10 +1,6 @@
 // Popup texts as plain lines. Declared in popup_lines.h.
 #include "pc/popup_lines.h"
 
-#include <signal.h>
-
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "pc/terminal.h"
@@ -30,22 +26,6 @@ struct Board {
 Board& board() {
   static Board b;
   return b;
-}
-
-// The end-of-run lines, for the exit handler and the signal handlers: filled in the buffer not in
-// use, then made current by one store.
-char end_lines[2][2048];
-volatile size_t end_length[2] = {0, 0};
-volatile sig_atomic_t end_current = 0;
-volatile sig_atomic_t end_kept = 0;
-
-void keep_for_end(const std::string& lines) {
-  int spare = 1 - end_current;
-  size_t n = std::min(lines.size(), sizeof end_lines[spare]);
-  std::memcpy(end_lines[spare], lines.data(), n);
-  end_length[spare] = n;
-  end_current = spare;
-  end_kept = 1;
 }
 
 // The row's text stands: a plain line of its window, on standard error where the terminal does
@@ -74,21 +54,23 @@ void popup_text(int window, int row, const char* text) {
   b.last = window;
 }
 
+void popup_line(const char* line) {
+  Board& b = board();
+  for (int w = 0; w < WINDOWS; ++w)
+    for (int r = 0; r < ROWS; ++r)
+      if (b.rows[w][r].pending) stands(w, r);
+  if (!terminal_present()) plain_line(std::string(line) + '\n');
+}
+
 void popup_lines_wait() {
   Board& b = board();
   if (b.last < 0) return;
   for (int r = 0; r < ROWS; ++r)
     if (b.rows[b.last][r].pending) stands(b.last, r);
-  if (!b.recent[b.last].empty() && terminal_present()) keep_for_end(b.recent[b.last]);
+  if (!b.recent[b.last].empty() && terminal_present()) terminal_set_end_lines(b.recent[b.last]);
   for (std::string& lines : b.recent) lines.clear();
 }
 
-void popup_lines_console_output() { end_kept = 0; }
-
-const char* popup_end_lines(size_t& length) {
-  int current = end_current;
-  length = end_kept ? end_length[current] : 0;
-  return end_lines[current];
-}
+void popup_lines_console_output() { terminal_clear_end_lines(); }
 
 }  // namespace pc

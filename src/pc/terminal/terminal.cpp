@@ -1,5 +1,7 @@
 // The terminal as a view of video memory: its modes, updates, the console layer and transcript of
-// popup mode, notices, and restoration on every way out.
+// popup mode, notices, and restoration on every way out. It draws what the run's shared state
+// holds (video memory, the cursor in the BIOS data area) and the pointer that the input reader
+// keeps, and calls nothing above it.
 #include "pc/terminal.h"
 
 #include <fcntl.h>
@@ -20,14 +22,12 @@
 #include <cstring>
 #include <string>
 
-#include "pc/console.h"
-#include "terminal/console_layer.h"
-#include "pc/mouse.h"
-#include "pc/popup_lines.h"
-#include "pc/process.h"
-#include "terminal/screen_writer.h"
+#include "host/host_io.h"
+#include "pc/shared_state.h"
 #include "pc/video.h"
-#include "devices/video_memory.h"
+#include "terminal/console_layer.h"
+#include "terminal/pointer.h"
+#include "terminal/screen_writer.h"
 
 namespace pc {
 namespace {
@@ -81,6 +81,16 @@ volatile size_t transcript_length = 0;
 volatile sig_atomic_t transcript_due = 0;  // the alternate screen is shown: leaving it writes the transcript
 volatile sig_atomic_t line_open = 0;
 volatile sig_atomic_t end_lines_due = 0;   // popup mode on a terminal that shows the screen
+// The lines left on standard error at the end (terminal_set_end_lines): filled in the buffer not
+// in use, then made current by one store.
+char end_lines[2][2048];
+volatile size_t end_length[2] = {0, 0};
+volatile sig_atomic_t end_current = 0;
+volatile sig_atomic_t end_kept = 0;
+
+void write_end_lines() {
+  if (end_kept) write_fully(2, end_lines[end_current], end_length[end_current]);
+}
 
 constexpr const char* MOUSE_ON = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr const char* MOUSE_OFF = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -144,11 +154,6 @@ void note_line(const char* text, size_t length) {
   }
 }
 
-void ring_bells(const char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (text[i] == '\a') terminal_bell();
-}
-
 void on_resize(int) { resized = 1; }
 
 void on_fatal(int sig) {
@@ -159,11 +164,7 @@ void on_fatal(int sig) {
     if (window_shown) copy_transcript(fd, transcript_length);
     if (line_open) write_fully(fd, "\n", 1);
     tcsetattr(fd, TCSANOW, &restore_termios);
-    if (end_lines_due && window_shown) {  // the window that the run was ended in
-      size_t n = 0;
-      const char* lines = popup_end_lines(n);
-      write_fully(2, lines, n);
-    }
+    if (end_lines_due && window_shown) write_end_lines();  // the window that the run was ended in
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -243,11 +244,7 @@ void restore(int status) {
   restore_length = 0;
   restore_fd = -1;
   t.stopped = true;
-  if (status != 0 && end_lines_due) {
-    size_t n = 0;
-    const char* lines = popup_end_lines(n);
-    write_fully(2, lines, n);
-  }
+  if (status != 0 && end_lines_due) write_end_lines();
   end_lines_due = 0;
 }
 
@@ -295,13 +292,8 @@ bool is_the_terminal(int fd) {
   return t.fd >= 0 && t.session != -1 && isatty(fd) && tcgetsid(fd) == t.session;
 }
 
-// Output that lands on the shell's screen as it stands, kept in the console layer too.
-void to_shell(int fd, const char* text, size_t length) {
-  Terminal& t = term();
-  write_fully(fd, text, length);
-  if (!t.plain) layer_write(t.layer, text, length);
-  note_line(text, length);
-}
+uint8_t* page_cells(SharedState& s, int page) { return s.video + page * VIDEO_PAGE_BYTES; }
+int shown_page(const SharedState& s) { return s.bios_data[BDA_ACTIVE_PAGE] & 7; }
 
 // The cells of the frame: video memory, with the notice over the bottom row while it lasts.
 const uint8_t* frame_cells(const uint8_t* page, uint8_t* copy) {
@@ -336,7 +328,7 @@ void terminal_start(ScreenMode mode) {
   }
   // The shared memory is mapped before the exit handler is registered, so that it is still
   // mapped when the handler draws the last frame.
-  pc_memory();
+  shared_state();
   on_exit(at_exit, nullptr);
   if (t.fd < 0) return;
   t.writer.set_depth(colour_depth_from_environment());
@@ -353,7 +345,6 @@ void terminal_start(ScreenMode mode) {
   t.raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   restore_termios = t.saved;
   restore_fd = t.fd;
-  set_exec_hook(terminal_stop);
   pthread_atfork(before_fork, nullptr, nullptr);
   install_handlers();
   set_termios(t.raw);
@@ -392,7 +383,8 @@ void screen_show(bool shown) {
     t.shown = true;
     t.notice = false;
     t.writer.invalidate();
-    layer_show(t.layer, video_page(active_page()));
+    SharedState& s = shared_state();
+    layer_show(t.layer, page_cells(s, shown_page(s)));
     prepare_restore();
     screen_update();
   } else {
@@ -404,35 +396,48 @@ void screen_show(bool shown) {
   }
 }
 
-void console_output(int fd, const char* text, size_t length) {
+ConsolePlace console_place(int fd) {
   Terminal& t = term();
   open_terminal();
-  popup_lines_console_output();
-  if (fd == 2 && length > 0) t.error_line_open = text[length - 1] != '\n';
-  if (!is_the_terminal(fd) || t.stopped) {
-    write_fully(fd, text, length);
-    return;
-  }
-  if (t.started && t.mode == ScreenMode::fullscreen && t.shown) {
-    int page = active_page();
-    for (size_t i = 0; i < length; ++i) {
-      auto ch = static_cast<uint8_t>(text[i]);
-      if (ch == '\n') teletype('\r', page, false);  // text mode: a line end is CR LF
-      teletype(ch, page, true);
-    }
-    screen_update();
-  } else if (t.embedded) {
-    ring_bells(text, length);  // the lines stay under the parent's screen
-  } else if (t.shown) {
-    layer_write(t.layer, text, length);
-    append_transcript(text, length);
-    note_line(text, length);
-    ring_bells(text, length);
-    screen_update();
-  } else {
-    to_shell(fd, text, length);
-  }
+  if (!is_the_terminal(fd) || t.stopped) return ConsolePlace::bytes;
+  if (t.started && t.mode == ScreenMode::fullscreen && t.shown) return ConsolePlace::screen;
+  if (t.embedded) return ConsolePlace::parent_screen;
+  if (t.shown) return ConsolePlace::under_windows;
+  return ConsolePlace::shell;
 }
+
+void terminal_under_windows(const char* text, size_t length) {
+  Terminal& t = term();
+  layer_write(t.layer, text, length);
+  append_transcript(text, length);
+  note_line(text, length);
+  terminal_ring_bells(text, length);
+}
+
+void terminal_to_shell(int fd, const char* text, size_t length) {
+  Terminal& t = term();
+  write_fully(fd, text, length);
+  if (!t.plain) layer_write(t.layer, text, length);
+  note_line(text, length);
+}
+
+void terminal_ring_bells(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] == '\a') terminal_bell();
+}
+
+void note_error_output(bool line_open_after) { term().error_line_open = line_open_after; }
+
+void terminal_set_end_lines(const std::string& lines) {
+  int spare = 1 - end_current;
+  size_t n = std::min(lines.size(), sizeof end_lines[spare]);
+  std::memcpy(end_lines[spare], lines.data(), n);
+  end_length[spare] = n;
+  end_current = spare;
+  end_kept = 1;
+}
+
+void terminal_clear_end_lines() { end_kept = 0; }
 
 void console_clear() {
   Terminal& t = term();
@@ -450,7 +455,7 @@ void plain_line(const std::string& line) {
   bool open_line = on_shell ? line_open != 0 : t.error_line_open;
   std::string text = open_line ? "\n" + line : line;
   t.error_line_open = false;
-  if (on_shell) to_shell(2, text.data(), text.size());
+  if (on_shell) terminal_to_shell(2, text.data(), text.size());
   else write_fully(2, text.data(), text.size());
 }
 
@@ -468,7 +473,7 @@ void terminal_flash(const std::string& text) {
     return;
   }
   std::string line = line_open ? "\n" + text + "\n" : text + "\n";
-  to_shell(t.fd, line.data(), line.size());
+  terminal_to_shell(t.fd, line.data(), line.size());
 }
 
 void screen_update() {
@@ -496,21 +501,23 @@ void screen_update() {
     t.notice = false;
     t.writer.invalidate();
   }
-  SharedState& s = pc_memory();
+  SharedState& s = shared_state();
   if (s.terminal_drawer != getpid()) {
     // Another process drew on this screen since: everything is drawn again.
     s.terminal_drawer = getpid();
     t.writer.invalidate();
   }
-  int page = active_page();
-  if (t.mode == ScreenMode::popup && !t.embedded) layer_sync(t.layer, video_page(page));
+  int page = shown_page(s);
+  if (t.mode == ScreenMode::popup && !t.embedded) layer_sync(t.layer, page_cells(s, page));
   uint8_t copy[VIDEO_PAGE_BYTES];
   Frame frame;
-  frame.cells = frame_cells(video_page(page), copy);
-  int start, end;
-  bios_get_cursor(page, frame.cursor_row, frame.cursor_col, start, end);
+  frame.cells = frame_cells(page_cells(s, page), copy);
+  const uint8_t* cursor = s.bios_data + BDA_CURSOR_POS + page * 2;  // column, row
+  frame.cursor_col = cursor[0];
+  frame.cursor_row = cursor[1];
+  int start = s.bios_data[BDA_CURSOR_SHAPE + 1], end = s.bios_data[BDA_CURSOR_SHAPE];
   frame.cursor_visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F);
-  mouse_pointer_cell(frame.pointer_row, frame.pointer_col);
+  pointer_cell(frame.pointer_row, frame.pointer_col);
   std::string out;
   t.writer.render(frame, out);
   if (!out.empty()) send(out);
@@ -553,5 +560,16 @@ int terminal_wake_ms() {
 }
 
 void terminal_stop() { restore(0); }
+
+void terminal_before_exec() {
+  if (term().started) restore(0);
+}
+
+void terminal_end_run(const char* message) {
+  terminal_stop();
+  std::fputs(message, stderr);
+  std::fflush(stderr);
+  std::exit(1);
+}
 
 }  // namespace pc

@@ -12,6 +12,7 @@
 
 #include "terminal/key_decoder.h"
 #include "pc/mouse.h"
+#include "terminal/input.h"
 #include "pc/video.h"
 #include "winlib/winlib_internal.h"
 
@@ -60,7 +61,7 @@ extern "C" void __wrap__Z4beepv() {
 }
 
 void chr_exit() {
-  if (next_event < mouse_events.size()) pc::mouse_report(mouse_events[next_event++]);
+  if (next_event < mouse_events.size()) pc::input_mouse_report(mouse_events[next_event++]);
 }
 
 // F1 in the nested case opens a second menu inside the first.

@@ -1,4 +1,5 @@
-// The file allocation table: entries of 12 or 16 bits, chains checked as they are followed.
+// The file allocation table: entries of 12 or 16 bits, decoded once for the bytes read, chains
+// checked as they are followed.
 #include "drives/fat/fat_table.h"
 
 #include <algorithm>
@@ -6,24 +7,44 @@
 namespace pc::fat {
 
 bool FatTable::load(const ImageFile& image, const Layout& layout) {
-  layout_ = layout;
   uint64_t entries = uint64_t{layout.clusters} + 2;
   uint64_t need = layout.fat_bits == 12 ? (entries * 3 + 1) / 2 : entries * 2;
   uint64_t sectors = (need + layout.bytes_per_sector - 1) / layout.bytes_per_sector;
-  bytes_.assign(sectors * layout.bytes_per_sector, 0);
+  fresh_.resize(sectors * layout.bytes_per_sector);
+  if (!image.read(uint64_t{layout.fat_start} * layout.bytes_per_sector, fresh_.data(), fresh_.size())) return false;
+  bool same = fresh_ == bytes_ && layout.fat_bits == layout_.fat_bits && layout.clusters == layout_.clusters &&
+              layout.bytes_per_sector == layout_.bytes_per_sector;
+  layout_ = layout;
   dirty_.assign(sectors, false);
-  incoming_.clear();
-  return image.read(uint64_t{layout.fat_start} * layout.bytes_per_sector, bytes_.data(), bytes_.size());
+  if (!same) {
+    bytes_.swap(fresh_);
+    decode();
+  }
+  return true;
 }
 
-uint32_t FatTable::get(uint32_t c) const {
-  if (layout_.fat_bits == 16) return bytes_[2 * c] | bytes_[2 * c + 1] << 8;
-  size_t at = c + c / 2;
-  uint32_t pair = bytes_[at] | bytes_[at + 1] << 8;
-  return c & 1 ? pair >> 4 : pair & 0xFFF;
+void FatTable::decode() {
+  size_t n = size_t{layout_.clusters} + 2;
+  entries_.resize(n);
+  for (size_t c = 0; c < n; ++c) {
+    if (layout_.fat_bits == 16) {
+      entries_[c] = static_cast<uint16_t>(bytes_[2 * c] | bytes_[2 * c + 1] << 8);
+    } else {
+      size_t at = c + c / 2;
+      uint32_t pair = bytes_[at] | bytes_[at + 1] << 8;
+      entries_[c] = static_cast<uint16_t>(c & 1 ? pair >> 4 : pair & 0xFFF);
+    }
+  }
+  incoming_.assign(n, 0);
+  for (size_t c = 2; c < n; ++c)
+    if (layout_.valid_cluster(entries_[c])) ++incoming_[entries_[c]];
 }
 
 void FatTable::set(uint32_t c, uint32_t value) {
+  uint32_t old = entries_[c];
+  if (layout_.valid_cluster(old)) --incoming_[old];
+  if (layout_.valid_cluster(value)) ++incoming_[value];
+  entries_[c] = static_cast<uint16_t>(value);
   size_t at;
   if (layout_.fat_bits == 16) {
     at = 2 * size_t{c};
@@ -38,29 +59,27 @@ void FatTable::set(uint32_t c, uint32_t value) {
   }
   dirty_[at / layout_.bytes_per_sector] = true;
   dirty_[(at + 1) / layout_.bytes_per_sector] = true;
-  incoming_.clear();
 }
 
-Chain FatTable::chain(uint32_t first) {
+Chain FatTable::chain(uint32_t first, size_t most) const {
   Chain out;
   if (first == 0) return out;
-  if (incoming_.empty()) {
-    incoming_.assign(size_t{layout_.clusters} + 2, 0);
-    for (uint32_t c = 2; c <= layout_.clusters + 1; ++c) {
-      uint32_t next = get(c);
-      if (layout_.valid_cluster(next) && incoming_[next] < 2) ++incoming_[next];
-    }
-  }
   if (!layout_.valid_cluster(first) || incoming_[first] != 0) {
     out.damaged = true;
     return out;
   }
   // Each cluster after the first has exactly one pointer to it: a loop or a join shows as a second.
+  // A cluster marked free or bad is no file's, whatever points to it.
+  uint32_t bad = layout_.fat_bits == 12 ? 0xFF7 : 0xFFF7;
   uint32_t c = first;
   for (;;) {
-    out.clusters.push_back(c);
     uint32_t next = get(c);
-    if (is_end(next)) return out;
+    if (next == 0 || next == bad) {
+      out.damaged = true;
+      return out;
+    }
+    out.clusters.push_back(c);
+    if (is_end(next) || out.clusters.size() >= most) return out;
     if (!layout_.valid_cluster(next) || incoming_[next] != 1 || out.clusters.size() > layout_.clusters) {
       out.damaged = true;
       return out;
@@ -71,20 +90,27 @@ Chain FatTable::chain(uint32_t first) {
 
 uint32_t FatTable::free_clusters() const {
   uint32_t n = 0;
-  for (uint32_t c = 2; c <= layout_.clusters + 1; ++c) n += get(c) == 0;
+  for (uint32_t c = 2; c <= layout_.clusters + 1; ++c) n += usable_free(c);
   return n;
 }
 
-bool FatTable::allocate(uint32_t count, std::vector<uint32_t>& out) {
+void FatTable::allocate_some(uint32_t count, std::vector<uint32_t>& out, uint32_t from) {
   out.clear();
-  for (uint32_t c = 2; c <= layout_.clusters + 1 && out.size() < count; ++c)
-    if (get(c) == 0) out.push_back(c);
-  if (out.size() < count) {
-    out.clear();
-    return false;
-  }
+  uint32_t last = layout_.clusters + 1;
+  if (!layout_.valid_cluster(from)) from = 2;
+  for (uint32_t c = from; c <= last && out.size() < count; ++c)
+    if (usable_free(c)) out.push_back(c);
+  for (uint32_t c = 2; c < from && out.size() < count; ++c)
+    if (usable_free(c)) out.push_back(c);
   for (size_t i = 0; i < out.size(); ++i) set(out[i], i + 1 < out.size() ? out[i + 1] : end_mark());
-  return true;
+}
+
+bool FatTable::allocate(uint32_t count, std::vector<uint32_t>& out, uint32_t from) {
+  allocate_some(count, out, from);
+  if (out.size() == count) return true;
+  release(out);
+  out.clear();
+  return false;
 }
 
 void FatTable::release(const std::vector<uint32_t>& clusters, size_t from) {

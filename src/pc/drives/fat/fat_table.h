@@ -1,6 +1,7 @@
 // The file allocation table of a volume: read afresh for each service, its changed sectors
 // written back to every copy.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,22 +19,27 @@ struct Chain {
 
 class FatTable {
  public:
-  // Reads the first copy's entries of every cluster: false when the image cannot be read.
+  // Reads the first copy's entries of every cluster: false when the image cannot be read. What
+  // was decoded from the same bytes before is kept.
   bool load(const ImageFile& image, const Layout& layout);
 
-  uint32_t get(uint32_t cluster) const;
+  uint32_t get(uint32_t cluster) const { return entries_[cluster]; }
   void set(uint32_t cluster, uint32_t value);
   uint32_t end_mark() const { return layout_.fat_bits == 12 ? 0xFFF : 0xFFFF; }
   bool is_end(uint32_t value) const { return value >= (layout_.fat_bits == 12 ? 0xFF8u : 0xFFF8u); }
 
   // The chain that starts at `first` (none for 0), only as far as it is the owner's alone: every
-  // cluster after the first is pointed to by its predecessor only, and nothing points to the first.
-  Chain chain(uint32_t first);
+  // cluster after the first is pointed to by its predecessor only, nothing points to the first, and
+  // none is marked free or bad. At most `most` clusters are followed.
+  Chain chain(uint32_t first, size_t most = SIZE_MAX) const;
 
+  // Free clusters: marked free, and no other entry points to them (a damaged chain may).
   uint32_t free_clusters() const;
-  // `count` free clusters, lowest first, linked into a chain that ends with the last: false (and
-  // nothing changed) when fewer are free.
-  bool allocate(uint32_t count, std::vector<uint32_t>& out);
+  // `count` free clusters linked into a chain that ends with the last, the first free ones from
+  // `from` on (then from the start): false (and nothing changed) when fewer are free.
+  bool allocate(uint32_t count, std::vector<uint32_t>& out, uint32_t from = 2);
+  // As many as there are of `count`, in the same way.
+  void allocate_some(uint32_t count, std::vector<uint32_t>& out, uint32_t from = 2);
   // Marks the clusters free.
   void release(const std::vector<uint32_t>& clusters, size_t from = 0);
 
@@ -41,10 +47,15 @@ class FatTable {
   bool flush(const ImageFile& image);
 
  private:
+  bool usable_free(uint32_t c) const { return entries_[c] == 0 && incoming_[c] == 0; }
+  void decode();
+
   Layout layout_;
   std::vector<uint8_t> bytes_;      // the first copy, as far as the clusters reach
+  std::vector<uint8_t> fresh_;      // the same as read now, compared with bytes_
   std::vector<bool> dirty_;         // per sector of bytes_
-  std::vector<uint8_t> incoming_;   // pointers to each cluster (0, 1 or 2 for more), made on demand
+  std::vector<uint16_t> entries_;   // every cluster's entry
+  std::vector<uint16_t> incoming_;  // entries that point to each cluster
 };
 
 }  // namespace pc::fat

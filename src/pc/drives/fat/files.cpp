@@ -144,11 +144,14 @@ int Volume::read(OpenFile& f, void* buffer, uint32_t count, uint32_t& done) {
   uint8_t slot[SLOT_BYTES];
   if (int rc = sync_with_entry(v, f, slot, DOS_READ_FAULT)) return rc;
   if (f.position >= f.size || count == 0) return DOS_OK;
-  Chain chain = v.fat.chain(f.first_cluster);
-  uint64_t held = std::min<uint64_t>(f.size, uint64_t{chain.clusters.size()} * v.layout.cluster_bytes());
+  // The chain as far as this read goes.
+  uint64_t cb = v.layout.cluster_bytes();
+  uint64_t end = f.position + std::min<uint64_t>(count, f.size - f.position);
+  Chain chain = v.fat.chain(f.first_cluster, static_cast<size_t>((end + cb - 1) / cb));
+  uint64_t held = std::min<uint64_t>(end, uint64_t{chain.clusters.size()} * cb);
   // A size past the end of the file's chain: the bytes it has, then a read fault.
   if (f.position >= held) return DOS_READ_FAULT;
-  uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, held - f.position));
+  uint32_t n = static_cast<uint32_t>(held - f.position);
   if (!transfer(v, chain.clusters, f.position, static_cast<uint8_t*>(buffer), n)) return DOS_READ_FAULT;
   f.position += n;
   done = n;
@@ -188,15 +191,13 @@ int Volume::write(OpenFile& f, const void* buffer, uint32_t count, uint32_t& don
   std::vector<uint32_t> added;
   uint64_t need = (end + cb - 1) / cb;
   if (need > clusters.size()) {
+    // Clusters after the file's last where they are free; on a full disk what fits.
     uint64_t more = need - clusters.size();
-    uint32_t free = v.fat.free_clusters();
-    if (more > free) {
-      // What fits: the file's clusters and every free one.
-      more = free;
-      end = (clusters.size() + more) * cb;
+    v.fat.allocate_some(static_cast<uint32_t>(more), added, clusters.empty() ? 2 : clusters.back() + 1);
+    if (added.size() < more) {
+      end = (clusters.size() + added.size()) * cb;
       if (end <= f.position) return DOS_OK;
     }
-    if (!v.fat.allocate(static_cast<uint32_t>(more), added)) return DOS_OK;
     clusters.insert(clusters.end(), added.begin(), added.end());
   }
   uint32_t written = static_cast<uint32_t>(end - std::min<uint64_t>(end, f.position));

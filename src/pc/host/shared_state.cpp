@@ -1,4 +1,5 @@
-// The run's shared state in shared memory: created by the first process, inherited by children.
+// The run's shared state in shared memory: created by the first process as the machine boots,
+// inherited by children.
 #include "pc/shared_state.h"
 
 #include <fcntl.h>
@@ -11,12 +12,41 @@
 #include <cstring>
 #include <string>
 
+#include "pc/video.h"
+
 namespace pc {
 namespace {
 
 constexpr uint32_t MAGIC = 0x51565250;  // "PRVQ"
 constexpr uint32_t LAYOUT = 1;
 constexpr const char* ENV_NAME = "QVR_PC_SHM";
+
+constexpr uint16_t EQUIPMENT_WORD = 0x0061;  // two floppy drives, 80x25 colour, floppies present
+constexpr uint16_t CURSOR_SHAPE = 0x0607;    // start line 6, end line 7
+
+// The BIOS data area and video memory as the BIOS leaves them at boot.
+void boot(SharedState& s) {
+  uint8_t* b = s.bios_data;
+  auto word = [b](uint16_t off, uint16_t v) {
+    b[off] = static_cast<uint8_t>(v);
+    b[off + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  word(BDA_EQUIPMENT, EQUIPMENT_WORD);
+  word(BDA_MEMORY_KB, 640);
+  b[BDA_VIDEO_MODE] = 3;
+  word(BDA_COLUMNS, SCREEN_COLS);
+  word(BDA_PAGE_SIZE, VIDEO_PAGE_BYTES);
+  word(BDA_CURSOR_SHAPE, CURSOR_SHAPE);
+  b[BDA_ACTIVE_PAGE] = 0;
+  word(BDA_CRT_PORT, 0x3D4);
+  b[BDA_ROWS_MINUS_1] = SCREEN_ROWS - 1;
+  word(0x85, 16);             // character height in scan lines
+  b[BDA_EGA_INFO] = 0x60;     // VGA with 256K, active (bit 3 clear)
+  for (int i = 0; i < VIDEO_PAGES * VIDEO_PAGE_BYTES; i += 2) {
+    s.video[i] = ' ';
+    s.video[i + 1] = 0x07;
+  }
+}
 
 // Maps the segment named by QVR_PC_SHM when it is a valid one, else creates a new segment and
 // names it in the environment so that child processes find it.
@@ -76,6 +106,7 @@ class SharedMapping {
     state_->magic = MAGIC;
     state_->layout_version = LAYOUT;
     std::memset(state_->inserted, MEDIUM_FROM_MAP, sizeof state_->inserted);
+    boot(*state_);
     if (fd >= 0) setenv(ENV_NAME, std::to_string(fd).c_str(), 1);
   }
 
