@@ -3,7 +3,8 @@
 //
 // A start-up file is never missing or half-written: the new text is written in full beside it,
 // the old file is copied to its backup, and the new one takes the old name in one step. When any
-// of that fails the file stays as it was and nothing claims a change.
+// of that fails the file stays as it was and nothing claims a change. The batch file is written
+// before AUTOEXEC.BAT names its directory, so that the path never leads to a missing one.
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -64,6 +65,17 @@ int replace_system_file(const char* path, const char* fresh, const char* backup,
   if (rc == 0) rc = replfil(fresh, path);
   if (rc != 0) delfil(fresh, 0, 3);
   return rc;
+}
+
+// The batch file that starts the product from anywhere, written whole into its directory on the
+// target drive t: 0, or the error with nothing written.
+int write_quivar_bat(char t) {
+  char path[40], text[40];
+  std::snprintf(path, sizeof path, "%c:\\quivar\\bat", t);
+  makdir(path);
+  std::snprintf(path, sizeof path, "%c:\\quivar\\bat\\quivar.bat", t);
+  std::snprintf(text, sizeof text, "CD %c:\\QUIVAR\nQUIVAR\n", t);
+  return txtwrite(path, text);
 }
 
 // A notice white on green at row 5, column 10, 45 columns wide: one line per row from column 1
@@ -154,19 +166,24 @@ int ck_config_sys() {
 
 int upt_autoexec_bat() {
   std::string old_text;
-  if (txtread("c:\\autoexec.bat", old_text) != 0 || autoexec_has_path(old_text)) return 1;
+  if (txtread("c:\\autoexec.bat", old_text) != 0) return 1;
+  const char t = target[0];
+  char batch[40];
+  std::snprintf(batch, sizeof batch, "%c:\\quivar\\bat\\quivar.bat", t);
+  if (autoexec_has_path(old_text)) {
+    // A run that ended before its batch file was written left the entry without it.
+    if (!filexist(batch)) write_quivar_bat(t);
+    return 1;
+  }
   static const char* const question[] = {"Would you like to change your", "AUTOEXEC.BAT file so that ",
                                          "QUIVAR can be executed from", "anywhere on your PC?"};
   if (ask_answer(2, question, 4) != 0 || txtread("c:\\autoexec.bat", old_text) != 0) return 1;
-  const char t = target[0];
-  if (replace_system_file("c:\\autoexec.bat", "c:\\autoexec.qvr", "c:\\AUTOEXEC.MAP", autoexec_text(old_text, t)) != 0)
+  const bool had_batch = filexist(batch);
+  if (write_quivar_bat(t) != 0) return 1;
+  if (replace_system_file("c:\\autoexec.bat", "c:\\autoexec.qvr", "c:\\AUTOEXEC.MAP", autoexec_text(old_text, t)) != 0) {
+    if (!had_batch) delfil(batch, 0, 3);
     return 1;
-  char path[40], batch[40];
-  std::snprintf(path, sizeof path, "%c:\\quivar\\bat", t);
-  makdir(path);
-  std::snprintf(path, sizeof path, "%c:\\quivar\\bat\\quivar.bat", t);
-  std::snprintf(batch, sizeof batch, "CD %c:\\QUIVAR\nQUIVAR\n", t);
-  txtwrite(path, batch);
+  }
   static const char* const lines[] = {
       " Your AUTOEXEC.BAT has been changed to ",
       " include the QUIVAR directory in the PATH   ",

@@ -11,7 +11,7 @@
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "pc/file_handles.h"
-#include "pc/host_paths.h"
+#include "pc/dos_names.h"
 #include "tav/archive_format.h"
 #include "tav/backup_log.h"
 #include "tav/block_buffer.h"

@@ -16,7 +16,7 @@
 #include "pc/ascii_lower.h"
 #include "pc/file_handles.h"
 #include "pc/process.h"
-#include "pc/host_paths.h"
+#include "pc/dos_names.h"
 #include "tav/archive_format.h"
 #include "tav/compress_pool.h"
 #include "tav/run_settings.h"

@@ -10,7 +10,8 @@
 
 #include "pc/console.h"
 #include "pc/dos.h"
-#include "pc/host_paths.h"
+#include "pc/confinement.h"
+#include "pc/dos_names.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "pc/dos.h"
-#include "pc/host_paths.h"
+#include "pc/dos_names.h"
 #include "winlib/winlib.h"
 
 int makdir(const char* path) { return pc::dos_mkdir(path); }

@@ -81,10 +81,13 @@ inline std::string mouse_report(int row, int col, bool release = false) {
 
 class Distribution : public ::testing::Test {
  protected:
-  // The disks are made once per build and reused while the programs stay the same.
+  // The disks are made once per build and reused while the programs stay the same. A build
+  // outside the release profile (the sanitizer build) has programs that fit on no disk: its disks
+  // hold launchers of them.
   static void SetUpTestSuite() {
     testsupport::RunOptions o;
     o.timeout_seconds = 300;
+    o.env = {{"QVR_DISK_LAUNCHERS", QVR_DISK_LAUNCHERS ? "1" : "0"}};
     testsupport::RunResult r = testsupport::run_program(
         "/bin/bash", {std::string(QVR_SOURCE_DIR) + "/scripts/make-disks", QVR_BUILD_DIR}, o);
     ASSERT_EQ(r.status, 0) << r.out << r.err;

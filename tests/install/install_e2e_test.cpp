@@ -141,7 +141,10 @@ TEST_P(SystemFiles, AreChangedExactlyWhenTheyMustBe) {
   bool autoexec_changed = *k.autoexec_after != '\0';
   EXPECT_EQ(c_file("AUTOEXEC.BAT"), autoexec_changed ? k.autoexec_after : k.autoexec_bat);
   EXPECT_EQ(c_has("AUTOEXEC.MAP"), autoexec_changed);
-  EXPECT_EQ(c_has("quivar/bat/quivar.bat"), autoexec_changed);
+  // The batch file is there exactly where AUTOEXEC.BAT calls it, also where the entry was before.
+  std::string after = c_file("AUTOEXEC.BAT");
+  for (char& ch : after) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(c_has("quivar/bat/quivar.bat"), after.find(":\\QUIVAR\\BAT") != std::string::npos);
 }
 
 const std::string PATH_STATEMENT = "PATH=C:\\QUIVAR\\BAT;%PATH%\r\n";

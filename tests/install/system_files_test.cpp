@@ -109,6 +109,7 @@ class StartupFiles : public InstallPc {
   const std::string autoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
   const std::string new_config_sys = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\nBUFFERS=20\r\n";
   const std::string new_autoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\nPATH=C:\\QUIVAR\\BAT;%PATH%\r\n";
+  const std::string batch = "CD C:\\QUIVAR\r\nQUIVAR\r\n";
 
   void SetUp() override {
     in_process("");
@@ -192,8 +193,29 @@ TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
   EXPECT_EQ(upt_autoexec_bat(), 1);
 }
 
+// The batch file comes before the path entry that calls it: one that cannot be written leaves
+// AUTOEXEC.BAT as it was and claims nothing, and an entry found without its batch file gets it.
+TEST_F(StartupFiles, TheBatchFileIsWrittenBeforeThePathNamesIt) {
+  write_file(c + "/QUIVAR/BAT", "a file where the directory goes");
+  use_keys(paced("y "));
+  EXPECT_EQ(upt_autoexec_bat(), 1);
+  EXPECT_EQ(times_shown(PATH_CHANGED), 0);
+  EXPECT_EQ(on_c("AUTOEXEC.BAT"), autoexec);
+  EXPECT_FALSE(c_has("AUTOEXEC.MAP"));
+  EXPECT_EQ(root(), " AUTOEXEC.BAT CONFIG.SYS QUIVAR");
+
+  std::filesystem::remove(c + "/QUIVAR/BAT");
+  write_file(c + "/AUTOEXEC.BAT", new_autoexec);
+  use_keys(paced("y "));
+  EXPECT_EQ(upt_autoexec_bat(), 1);
+  EXPECT_TRUE(key_screens().empty());  // nothing asked, nothing shown
+  EXPECT_EQ(on_c("QUIVAR/BAT/QUIVAR.BAT"), "CD C:\\QUIVAR\r\nQUIVAR\r\n");
+  EXPECT_EQ(on_c("AUTOEXEC.BAT"), new_autoexec);
+}
+
 // The update killed just before each of its DOS services in turn: CONFIG.SYS and AUTOEXEC.BAT are
-// there and whole at every point, with the old text or the new.
+// there and whole at every point, with the old text or the new; a path entry has its batch file,
+// or gets it from the next run.
 TEST_F(StartupFiles, AnUpdateKilledAtAnyPointLeavesBothFilesWhole) {
   int killed_at = 0;
   for (int n = 1; n < 1000; ++n) {
@@ -219,6 +241,9 @@ TEST_F(StartupFiles, AnUpdateKilledAtAnyPointLeavesBothFilesWhole) {
     std::string sys = on_c("CONFIG.SYS"), bat = on_c("AUTOEXEC.BAT");
     EXPECT_TRUE(sys == config_sys || sys == new_config_sys) << sys;
     EXPECT_TRUE(bat == autoexec || bat == new_autoexec) << bat;
+    if (bat == new_autoexec) {
+      EXPECT_EQ(on_c("QUIVAR/BAT/QUIVAR.BAT"), batch);
+    }
     if (WEXITSTATUS(status) == 0) {
       EXPECT_EQ(sys, new_config_sys);
       EXPECT_EQ(bat, new_autoexec);
@@ -226,6 +251,10 @@ TEST_F(StartupFiles, AnUpdateKilledAtAnyPointLeavesBothFilesWhole) {
       break;
     }
     ASSERT_EQ(WEXITSTATUS(status), 99);
+    use_keys("y ");
+    upt_autoexec_bat();
+    EXPECT_EQ(on_c("AUTOEXEC.BAT"), new_autoexec);
+    EXPECT_EQ(on_c("QUIVAR/BAT/QUIVAR.BAT"), batch);
     std::filesystem::remove_all(c);  // the next run starts from the old files alone
     std::filesystem::create_directories(c + "/QUIVAR");
     write_file(c + "/CONFIG.SYS", config_sys);

@@ -156,6 +156,14 @@ void expect_peers_agree(const std::string& img, const Model& model, const std::s
   for (const auto& [path, bytes] : model) want.insert(path);
   want.insert(dirs.begin(), dirs.end());
   EXPECT_EQ(listed, want);
+  // The driver's own find shows the same tree.
+  std::unique_ptr<Volume> v = mounted(img);
+  ASSERT_TRUE(v);
+  std::map<std::string, Entry> tree;
+  fattest::list_tree(*v, "", tree);
+  std::set<std::string> found;
+  for (const auto& [path, e] : tree) found.insert(path);
+  EXPECT_EQ(found, want);
   for (const auto& [path, bytes] : model) {
     std::string source = "::/" + path;
     for (char& ch : source) ch = ch == '\\' ? '/' : ch;
@@ -280,4 +288,41 @@ TEST(FatPeers, FormatsEveryFloppySizeAsDosDoes) {
   std::string why;
   EXPECT_EQ(format_image("/nonexistent-dir/x.img", 1474560, why), pc::DOS_PATH_NOT_FOUND);
   EXPECT_EQ(format_image("/tmp/x.img", 1000, why), pc::DOS_GENERAL_FAILURE);
+}
+
+TEST(FatPeers, WritesIntoImagesThatTheToolsMade) {
+  SKIP_WITHOUT_PEERS("mkfs.fat", "fsck.fat", "mcopy", "mdir");
+  const std::vector<Case<std::vector<std::string>, int>> formats = {
+      {{"720"}, 12}, {{"-F", "16", "20000"}, 16}, {{"-s", "8", "1440"}, 12}};
+  for (const auto& c : formats) {
+    TempDir dir;
+    std::string img = dir.path() + "/disk.img";
+    std::vector<std::string> args = {"-C"};
+    args.insert(args.end(), c.in.begin(), c.in.end() - 1);
+    args.push_back(img);
+    args.push_back(c.in.back());
+    ASSERT_EQ(fattest::run_peer("mkfs.fat", args).status, 0) << on_case(c);
+    std::unique_ptr<Volume> v = mounted(img);
+    ASSERT_TRUE(v);
+    Model model;
+    std::set<std::string> dirs = {"DATA"};
+    ASSERT_EQ(v->mkdir("DATA"), 0);
+    for (int i = 0; i < 60; ++i) {
+      std::string path = std::string(i % 2 ? "DATA\\" : "") + "FILE" + std::to_string(i) + ".BIN";
+      std::string bytes = noise(static_cast<size_t>(i * 1237 % 9000), i + 1);
+      write_file(*v, path, bytes, 1000);
+      model[path] = bytes;
+    }
+    for (int i = 0; i < 60; i += 4) {
+      std::string path = std::string(i % 2 ? "DATA\\" : "") + "FILE" + std::to_string(i) + ".BIN";
+      ASSERT_EQ(v->remove(path), 0);
+      model.erase(path);
+    }
+    write_file(*v, "DATA\\LAST.BIN", noise(30000, 77), 3000);
+    model["DATA\\LAST.BIN"] = noise(30000, 77);
+    expect_peers_agree(img, model, dirs, dir.path());
+    Space space;
+    ASSERT_EQ(v->space(space), 0);
+    EXPECT_EQ(c.want == 16, space.total_clusters >= 4085) << on_case(c);
+  }
 }

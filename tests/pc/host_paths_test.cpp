@@ -10,7 +10,7 @@
 
 #include "dos_fixture.h"
 #include "pc/file_handles.h"
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 #include "support/table_case.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "dos/image_services.h"
 #include "drives/image_paths.h"
 #include "dos/host_attributes.h"
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 
 namespace pc {
 namespace {

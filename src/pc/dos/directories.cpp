@@ -12,7 +12,7 @@
 #include "dos/image_services.h"
 #include "drives/image_paths.h"
 #include "host/host_errors.h"
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 
 namespace pc {
 

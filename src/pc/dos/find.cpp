@@ -22,7 +22,7 @@
 #include "drives/image_paths.h"
 #include "dos/host_attributes.h"
 #include "host/host_errors.h"
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 #include "pc/terminal.h"
 
 namespace pc {

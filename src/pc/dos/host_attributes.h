@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 
 namespace pc {
 

@@ -23,7 +23,7 @@
 #include "drives/current_dir.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 #include "pc/shared_state.h"
 #include "pc/terminal.h"
 

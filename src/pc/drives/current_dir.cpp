@@ -13,7 +13,7 @@
 #include "pc/break_key.h"
 #include "pc/dos.h"
 #include "pc/drives.h"
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 #include "drives/image_paths.h"
 
 namespace pc {

@@ -10,7 +10,7 @@
 
 #include "drives/image_media.h"
 #include "pc/drives.h"
-#include "pc/host_paths.h"
+#include "drives/host_paths.h"
 
 namespace pc {
 namespace {

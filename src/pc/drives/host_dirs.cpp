@@ -1,5 +1,5 @@
 // The cache of open host directories and their name indexes.
-#include "pc/host_dirs.h"
+#include "drives/host_dirs.h"
 
 #include <dirent.h>
 #include <fcntl.h>

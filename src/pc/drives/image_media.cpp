@@ -13,7 +13,7 @@
 #include <map>
 #include <string_view>
 
-#include "pc/host_paths.h"
+#include "pc/dos_names.h"
 
 namespace pc {
 namespace {

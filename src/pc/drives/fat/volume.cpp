@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -140,22 +141,42 @@ int Volume::find_next(Search& s, Entry& out) {
   VolumeState& v = *state_;
   if (s.done) return DOS_NO_MORE_FILES;
   if (int rc = v.refresh()) return rc;
-  Directory dir;
-  if (!read_directory(v.image, v.layout, v.fat, s.directory, dir)) return DOS_READ_FAULT;
+  const Layout& l = v.layout;
   std::vector<uint32_t> ancestors(s.ancestors, s.ancestors + s.depth);
   bool labels = (s.mask & ~(ATTR_READ_ONLY | ATTR_ARCHIVE)) == ATTR_VOLUME;
-  for (size_t i = s.next; i < dir.count(); ++i) {
-    const uint8_t* slot = dir.slot(i);
-    SlotKind kind = slot_kind(slot);
-    if (kind == SlotKind::end) break;
-    if (kind != (labels ? SlotKind::label : SlotKind::entry) || !name_matches(s.pattern, slot)) continue;
-    if (!labels) {
-      if (!selected(slot[11], s.mask)) continue;
-      if ((slot[11] & ATTR_DIRECTORY) && slot[0] != '.' && !enterable(slot, ancestors, v.layout)) continue;
+  // The directory is read from the slot the search has come to on, one cluster at a time.
+  Directory dir;
+  dir.first_cluster = s.directory;
+  dir.per_cluster = l.cluster_bytes() / SLOT_BYTES;
+  size_t blocks;
+  if (s.directory == 0) {
+    if (!read_directory(v.image, l, v.fat, 0, dir)) return DOS_READ_FAULT;
+    blocks = 1;
+  } else {
+    dir.clusters = v.fat.chain(s.directory, MAX_DIRECTORY_SLOTS / dir.per_cluster).clusters;
+    blocks = dir.clusters.size();
+    dir.slots.resize(l.cluster_bytes());
+  }
+  size_t per_block = s.directory == 0 ? dir.count() : dir.per_cluster;
+  for (size_t k = s.next / per_block; k < blocks; ++k) {
+    if (s.directory != 0 && !v.image.read(l.cluster_offset(dir.clusters[k]), dir.slots.data(), dir.slots.size()))
+      return DOS_READ_FAULT;
+    for (size_t i = std::max<size_t>(s.next, k * per_block); i < (k + 1) * per_block; ++i) {
+      const uint8_t* slot = dir.slots.data() + (i - k * per_block) * SLOT_BYTES;
+      SlotKind kind = slot_kind(slot);
+      if (kind == SlotKind::end) {
+        s.done = true;
+        return DOS_NO_MORE_FILES;
+      }
+      if (kind != (labels ? SlotKind::label : SlotKind::entry) || !name_matches(s.pattern, slot)) continue;
+      if (!labels) {
+        if (!selected(slot[11], s.mask)) continue;
+        if ((slot[11] & ATTR_DIRECTORY) && slot[0] != '.' && !enterable(slot, ancestors, l)) continue;
+      }
+      s.next = static_cast<uint32_t>(i + 1);
+      out = entry_of(slot, dir.place(l, i));
+      return DOS_OK;
     }
-    s.next = static_cast<uint32_t>(i + 1);
-    out = entry_of(slot, dir.place(v.layout, i));
-    return DOS_OK;
   }
   s.done = true;
   return DOS_NO_MORE_FILES;

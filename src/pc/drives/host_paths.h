@@ -1,7 +1,9 @@
 // DOS paths looked up on the host: drive letter, either separator, any case, '.' and '..' kept
 // inside the drive, and no symbolic link followed out of the drive's root. Every component is
 // looked up relative to its parent's descriptor, and the services act on the entry through
-// those descriptors, never by a host path checked earlier.
+// those descriptors, never by a host path checked earlier. The walk is host_paths.cpp, the ways
+// that the caches keep way_cache.cpp, the confinement confinement.cpp; the DOS name rules are
+// pc/dos_names.h.
 #pragma once
 #include <sys/stat.h>
 
@@ -9,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/host_dirs.h"
+#include "drives/host_dirs.h"
+#include "pc/confinement.h"
+#include "pc/dos_names.h"
 
 namespace pc {
 
@@ -71,28 +75,8 @@ int follow_link(const HostEntry& link, HostEntry& target);
 // host_paths.cpp). False too when the directory cannot be read.
 bool spelling_shown(const HostEntry& dir, const std::string& name);
 
-// Case-insensitive (ASCII) equality and order of names, as DOS compares them.
-bool same_name(std::string_view a, std::string_view b);
-bool name_before(std::string_view a, std::string_view b);
-
-// Whether a name holds a DOS wildcard, '*' or '?'.
-bool has_wildcard(std::string_view name);
-
-// Whether a name (its part before the first '.') names a DOS character device: NUL, CON, AUX, ...
-bool device_name(std::string_view name, std::string& device);
-
-// Confines every change that the PC makes on the host (a file created or opened for writing,
-// renamed, deleted, given attributes; a directory made or removed) to a directory and what lies
-// below it with links resolved; a change elsewhere is refused with DOS_ACCESS_DENIED. nullptr
-// lifts it. A directory on a disk image confines every change to the image (none on the host).
-// 0 or the DOS error of the directory's lookup.
-int confine_changes(const char* dos_dir);
-// DOS_ACCESS_DENIED when a change of the entry would leave the confinement, else 0.
+// DOS_ACCESS_DENIED when a change of the entry would leave the confinement (pc/confinement.h),
+// else 0.
 int check_change(const HostEntry& entry);
-
-// Where the part of a DOS path that exists leads, links followed: 0 when it lies within the
-// confinement (the drive without one), DOS_ACCESS_DENIED when a link on the way leads out of it,
-// else the DOS error of the lookup.
-int path_within_confinement(const char* dos_path);
 
 }  // namespace pc

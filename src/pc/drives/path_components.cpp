@@ -1,0 +1,50 @@
+// A DOS path's components below its drive's root. Declared in drives/path_components.h.
+#include "drives/path_components.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "drives/current_dir.h"
+#include "pc/dos.h"
+#include "pc/drives.h"
+
+namespace pc {
+
+int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>& wanted) {
+  std::string_view path = dos_path ? dos_path : "";
+  size_t pos = 0;
+  int drive = current_drive_index();
+  if (path.size() >= 2 && path[1] == ':') {
+    char letter = path[0];
+    if (!std::isalpha(static_cast<unsigned char>(letter))) return DOS_INVALID_DRIVE;
+    drive = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    pos = 2;
+  } else if (path.empty()) {
+    return DOS_PATH_NOT_FOUND;
+  }
+  if (!drive_map().drives[drive].mapped) return DOS_INVALID_DRIVE;
+  out.drive = drive;
+  out.root = drive_root(drive);
+  if (pos < path.size() && is_separator(path[pos])) {
+    ++pos;
+  } else {
+    wanted = current_dir_parts(drive);
+  }
+  wanted.reserve(wanted.size() + 8);
+  while (pos <= path.size()) {
+    size_t end = pos;
+    while (end < path.size() && !is_separator(path[end])) ++end;
+    std::string_view part = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!wanted.empty()) wanted.pop_back();
+      continue;
+    }
+    wanted.push_back(without_trailing_dots(part));
+  }
+  return DOS_OK;
+}
+
+
+}  // namespace pc
