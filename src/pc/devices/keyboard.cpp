@@ -178,6 +178,13 @@ void pump(int timeout_ms) {
   }
 }
 
+// While the too-small notice holds the keys, Ctrl-C among them ends the program: the notice says
+// so, and a person at a terminal that cannot grow has no other way out.
+void leave_at_notice(const std::deque<uint16_t>& keys) {
+  if (terminal_holds_keys() && std::find(keys.begin(), keys.end(), KEY_CTRL_C) != keys.end())
+    terminal_end_run("qvr: ended by Ctrl-C while the terminal was too small for the PC's screen\n");
+}
+
 // Ctrl-C and Ctrl-Break go to the reader, and are a break too where a handler is installed.
 uint16_t deliver(uint16_t key) {
   if ((key == KEY_CTRL_C || key == KEY_CTRL_BREAK) && break_handler_installed()) {
@@ -208,6 +215,7 @@ uint16_t bios_read_key() {
     screen_update();
     poll_break();
     pump(terminal_wake_ms());
+    leave_at_notice(keys);
   }
   terminal_key_wait(false);
   uint16_t key = keys.front();
@@ -238,6 +246,7 @@ bool bios_key_ready(uint16_t& key) {
   std::deque<uint16_t>& keys = input_keys();
   pump(0);
   if (keys.empty()) pump(5);  // a program that polls for keys does not spin the processor
+  leave_at_notice(keys);
   if (keys.empty() || terminal_holds_keys()) return false;
   key = keys.front();
   return true;
