@@ -97,9 +97,14 @@ std::string autoexec_text(const std::string& autoexec, char target_letter);
 // ---- Printer and configuration file ----
 
 int printer_setup();
+// first_config and save_config: 0, or the error of the file's writing (txtwrite's), the file then
+// as it was.
 int first_config();
 int save_config();
 int load_config();
+// The notice, in the error colours, that config.ini could not be written, with the reason in
+// DOS's words for `error` (first_config's or save_config's); closed by a key.
+void config_not_written(int error);
 
 // The text of config.ini: as first_config writes it for a printer position, as save_config
 // writes it from the state, and read back into the state (a value that does not match its

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int NAME_MAX_LENGTH = 8;  // a DOS file base name
+constexpr int GENERAL_FAILURE = 31;  // DOS's error code
 
 const char* first_word(size_t* length) {
   const char* word = mapname + std::strspn(mapname, " \r\n");
@@ -90,15 +91,15 @@ int run_archiver(char t, const char* name) {
 }
 
 // Records the database in the configuration file. A file that cannot be read is first written
-// fresh, so that every line is whole when the map name goes in.
+// fresh, so that every line is whole when the map name goes in. 0, or the error of the file's
+// writing (General failure when the fresh file cannot be read back).
 int record_database(const char* name) {
   if (load_config() != 0) {
-    first_config();
-    if (load_config() != 0) return 1;
+    if (int rc = first_config()) return rc;
+    if (load_config() != 0) return GENERAL_FAILURE;
   }
   std::snprintf(map_name, sizeof map_name, "%s.qvr", name);
-  save_config();
-  return 0;
+  return save_config();
 }
 
 }  // namespace
@@ -159,10 +160,11 @@ int add_database() {
   curoff();
   std::snprintf(path, sizeof path, "%s:\\quivar\\$vrprn.tmp", target);
   delfil(path, 0, 3);
-  if (result == 0) result = record_database(name);
+  const int config_error = result == 0 ? record_database(name) : 0;
   win_close(wnd);
   wnd = nullptr;
-  return result == 0 ? 0 : 1;
+  if (config_error != 0) config_not_written(config_error);
+  return result == 0 && config_error == 0 ? 0 : 1;
 }
 
 void load_id_text(const std::string& id) {

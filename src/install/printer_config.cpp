@@ -23,6 +23,22 @@ const PrinterRow printer_rows[PRINTERS] = {
     {"HP PaintJet", "HPPJ.DRV", 1},              {"HP ThinkJet", "HPTJ.DRV", 1},
 };
 
+// DOS's message for an error of a file's writing (txtwrite's -3: the disk took fewer bytes).
+const char* dos_error_words(int error) {
+  switch (error) {
+    case -3: return "Insufficient disk space";
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 4: return "Too many open files";
+    case 5: return "Access denied";
+    case 15: return "Invalid drive specification";
+    case 19: return "Write protect error";
+    case 21: return "Drive not ready";
+    case 29: return "Write fault";
+    default: return "General failure";
+  }
+}
+
 // The file in the product directory of the target drive.
 void config_path(char* path, size_t size) { std::snprintf(path, size, "%c:\\quivar\\config.ini", target[0]); }
 
@@ -143,15 +159,28 @@ void load_config_text(const std::string& text) {
 int first_config() {
   char path[40];
   config_path(path, sizeof path);
-  txtwrite(path, first_config_text(printer.number));
-  return 0;
+  return txtwrite(path, first_config_text(printer.number));
 }
 
 int save_config() {
   char path[40];
   config_path(path, sizeof path);
-  txtwrite(path, save_config_text());
-  return 0;
+  return txtwrite(path, save_config_text());
+}
+
+void config_not_written(int error) {
+  char path[40];
+  config_path(path, sizeof path);
+  curoff();
+  clearkb();
+  beep();
+  msg_open(5, 10, 6, 45, 4);
+  msg_line(0, " The configuration file");
+  msg_line(1, " %s", path);
+  msg_line(2, " could not be written:");
+  msg_line(3, " %s.", dos_error_words(error));
+  msg_line(5, " Press any key to continue.          ");
+  msg_wait();
 }
 
 int load_config() {

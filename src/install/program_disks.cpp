@@ -65,7 +65,7 @@ int install_disk() {
   int result = sys_spawn(program, argv, RESTORE_ENVIRONMENT);
 
   curoff();
-  if (result == 0) first_config();
+  const int config_error = result == 0 ? first_config() : 0;
   win_close(wnd);
   wnd = nullptr;
   if (result != 0) {
@@ -77,6 +77,11 @@ int install_disk() {
     msg_line(3, " Press any key to continue.          ");
     msg_wait();
     return 0;
+  }
+  // Without its configuration the program is not installed: nothing claims that it is.
+  if (config_error != 0) {
+    config_not_written(config_error);
+    return 1;
   }
   ck_config_sys();
   upt_autoexec_bat();

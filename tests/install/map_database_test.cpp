@@ -137,4 +137,17 @@ TEST_F(MapDatabaseSteps, NoticesOfAddDatabase) {
   EXPECT_FALSE(c_has("quivar/files"));
 }
 
+// The database unpacked but not recorded: the notice in the error colours, and the operation fails.
+TEST_F(MapDatabaseSteps, AConfigurationThatCannotBeWrittenIsReported) {
+  make_map_set();
+  installed_program();
+  std::filesystem::remove(c + "/quivar/config.ini");
+  std::filesystem::create_directories(c + "/quivar/config.ini");
+  in_process(paced("{Enter}{Enter}kk"), DATA_DISK);
+  EXPECT_EQ(add_database(), 1);
+  EXPECT_EQ(times_shown(config_not_written("Access denied")), 1);
+  EXPECT_EQ(c_file("quivar/maps/usa.dat"), map_data);
+  EXPECT_EQ(wnd, nullptr);
+}
+
 }  // namespace

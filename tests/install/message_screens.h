@@ -22,6 +22,16 @@ struct Message {
   std::vector<std::pair<int, std::string>> lines;
 };
 
+// The notice that config.ini could not be written, for the reason in DOS's words.
+inline Message config_not_written(const std::string& reason) {
+  return {"configuration not written", 5, 10, 6, 45, 4,
+          {{0, " The configuration file"},
+           {1, " C:\\quivar\\config.ini"},
+           {2, " could not be written:"},
+           {3, " " + reason + "."},
+           {5, " Press any key to continue.          "}}};
+}
+
 // At how many key waits the window was shown.
 int times_shown(const Message& m);
 

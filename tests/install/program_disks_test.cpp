@@ -98,6 +98,21 @@ TEST_F(ProgramDisks, NoticesAndResults) {
   }
 }
 
+// A configuration file that cannot be written (a directory in its place) is reported in the error
+// colours, with no completion window and no change of the start-up files, and the operation fails.
+TEST_F(ProgramDisks, AConfigurationThatCannotBeWrittenIsReported) {
+  std::filesystem::create_directories(c + "/quivar/config.ini");
+  write_file(c + "/CONFIG.SYS", "FILES=20\r\n");
+  in_process(paced("y{insert A 2}kk"));
+  chosen("A", "C");
+  EXPECT_EQ(install_disk(), 1);
+  EXPECT_EQ(times_shown(config_not_written("Access denied")), 1);
+  EXPECT_EQ(times_shown(COMPLETED), 0);
+  EXPECT_EQ(c_file("quivar/prog.dat"), program_data);
+  EXPECT_EQ(c_file("CONFIG.SYS"), "FILES=20\r\n");
+  EXPECT_EQ(wnd, nullptr);
+}
+
 TEST_F(ProgramDisks, TheArchiverRunsOnTheTargetDriveAndLeavesTheScreenAsItWas) {
   in_process("{insert A 2}k");
   testsupport::fill_pattern();
