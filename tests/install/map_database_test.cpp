@@ -143,7 +143,7 @@ TEST_F(MapDatabaseSteps, AConfigurationThatCannotBeWrittenIsReported) {
   installed_program();
   std::filesystem::remove(c + "/quivar/config.ini");
   std::filesystem::create_directories(c + "/quivar/config.ini");
-  in_process(paced("{Enter}{Enter}kk"), DATA_DISK);
+  in_process("{Enter}{Enter}kk", DATA_DISK);
   EXPECT_EQ(add_database(), 1);
   EXPECT_EQ(times_shown(config_not_written("Access denied")), 1);
   EXPECT_EQ(c_file("quivar/maps/usa.dat"), map_data);

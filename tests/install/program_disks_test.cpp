@@ -103,7 +103,7 @@ TEST_F(ProgramDisks, NoticesAndResults) {
 TEST_F(ProgramDisks, AConfigurationThatCannotBeWrittenIsReported) {
   std::filesystem::create_directories(c + "/quivar/config.ini");
   write_file(c + "/CONFIG.SYS", "FILES=20\r\n");
-  in_process(paced("y{insert A 2}kk"));
+  in_process("y{insert A 2}kk");
   chosen("A", "C");
   EXPECT_EQ(install_disk(), 1);
   EXPECT_EQ(times_shown(config_not_written("Access denied")), 1);
