@@ -16,7 +16,7 @@ std::vector<testsupport::Screen>& key_screens() {
   return screens;
 }
 
-std::string& paced_script() {
+std::string& test_script() {
   static std::string script;
   return script;
 }
@@ -81,7 +81,7 @@ int checkkey() {
   bool ready = pc::bios_key_ready(code);
   static size_t last_key = std::string::npos;
   size_t key = pc::shared_state().key_script_pos;
-  const std::string& script = install_test::paced_script();
+  const std::string& script = install_test::test_script();
   if (ready || key >= script.size()) return ready ? 1 : 0;  // a key, the script read, or another test's
   for (bool command = true; command;) {
     command = false;
