@@ -17,7 +17,7 @@ int drive_prompt(const char* prompt, char* answer) {
   clearkb();
   int rc = lws_getln(10, 10, lines, 1, 15, 1, 2, 1, 2, 8, answer, 0, 1, "X");
   // A box that could not be opened is taken as Esc.
-  return rc < 0 ? 27 : rc;
+  return rc < 0 ? KRO_ESC : rc;
 }
 
 void invalid_drive() {
@@ -44,7 +44,7 @@ int not_ready(char letter) {
 char get_source() {
   char answer[ANSWER_SIZE] = "a:";
   if (source[0] != '*') std::snprintf(answer, sizeof answer, "%c:", source[0]);
-  if (drive_prompt(" Enter source drive or ENTER key: ", answer) == 27) return '*';
+  if (drive_prompt(" Enter source drive or ENTER key: ", answer) == KRO_ESC) return '*';
   for (const char* valid : {"a:", "b:", "A:", "B:"})
     if (std::strcmp(answer, valid) == 0) return answer[0];
   invalid_drive();
@@ -53,7 +53,7 @@ char get_source() {
 
 char get_target() {
   char answer[ANSWER_SIZE] = "c:";
-  if (drive_prompt(" Enter target drive or ENTER key: ", answer) == 27) return '*';
+  if (drive_prompt(" Enter target drive or ENTER key: ", answer) == KRO_ESC) return '*';
   char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
   if (letter < 'A' || letter > 'Z') {
     invalid_drive();
@@ -94,9 +94,9 @@ int drive_ready(char letter) {
     regs.ah = 4;
     regs.al = 1;
     regs.dl = letter == 'A' ? 0 : 1;
-    gdosint(0x13, &regs, &regs);
+    gdosint(INT_DISK, &regs, &regs);
     if ((regs.ah & 0xFF) != 0x80) return 0;
-    if (not_ready(letter) == 27) return 1;
+    if (not_ready(letter) == KRO_ESC) return 1;
   }
 }
 
@@ -104,7 +104,7 @@ long disk_free(char letter) {
   intregs regs{};
   regs.ah = 0x36;
   regs.dl = letter - 'A' + 1;
-  gdosint(0x21, &regs, &regs);
+  gdosint(INT_DOS, &regs, &regs);
   long sectors_per_cluster = (regs.ah & 0xFF) << 8 | (regs.al & 0xFF);
   if (sectors_per_cluster == 0xFFFF) {
     not_ready(letter);

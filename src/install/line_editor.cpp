@@ -13,30 +13,6 @@ constexpr int TBUF_CHARS = 80;
 // shown with one character more still ends in a NUL.
 char tbuf[TBUF_CHARS + 1];
 
-// Key codes of get_chr that the editor acts on.
-enum EditorKey {
-  KEY_BACKSPACE = 8,
-  KEY_TAB = 9,
-  KEY_CTRL_ENTER = 10,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_SHIFT_TAB = -15,
-  KEY_HOME = -71,
-  KEY_UP = -72,
-  KEY_PGUP = -73,
-  KEY_LEFT = -75,
-  KEY_RIGHT = -77,
-  KEY_END = -79,
-  KEY_DOWN = -80,
-  KEY_PGDN = -81,
-  KEY_INS = -82,
-  KEY_DEL = -83,
-  KEY_CTRL_LEFT = -115,
-  KEY_CTRL_RIGHT = -116,
-  KEY_CTRL_END = -117,
-  KEY_CTRL_HOME = -119,
-};
-
 // One edit: the caller's settings and the editor's state.
 struct Edit {
   int field;           // field length in cells
@@ -111,9 +87,9 @@ void redraw_plain(Edit& e, int last) {
 // The keys that act as usual in a full field; the others are characters that replace its last cell.
 bool acts_in_full_field(int key) {
   switch (key) {
-    case KEY_BACKSPACE: case KEY_TAB: case KEY_CTRL_ENTER: case KEY_ENTER: case KEY_ESC:
-    case KEY_CTRL_HOME: case KEY_CTRL_END: case KEY_CTRL_LEFT: case KEY_DEL: case KEY_PGDN:
-    case KEY_DOWN: case KEY_LEFT: case KEY_PGUP: case KEY_UP: case KEY_HOME: case KEY_SHIFT_TAB:
+    case KRO_BACKSPACE: case KRO_TAB: case KRO_CTRL_ENTER: case KRO_ENTER: case KRO_ESC:
+    case KRO_CTRL_HOME: case KRO_CTRL_END: case KRO_CTRL_LEFT: case KRO_DEL: case KRO_PGDN:
+    case KRO_DOWN: case KRO_LEFT: case KRO_PGUP: case KRO_UP: case KRO_HOME: case KRO_SHIFT_TAB:
       return true;
     default:
       return false;
@@ -122,7 +98,7 @@ bool acts_in_full_field(int key) {
 
 // Keys that move or insert and are no characters, which a full field refuses in every mode.
 bool moves_past_full_field(int key) {
-  return key == KEY_RIGHT || key == KEY_END || key == KEY_CTRL_RIGHT || key == KEY_INS || key == 0;
+  return key == KRO_RIGHT || key == KRO_END || key == KRO_CTRL_RIGHT || key == KRO_INS || key == 0;
 }
 
 // Ends the edit unless the integer mode finds a blank after a non-blank: true when it ends.
@@ -219,14 +195,14 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
       --e.curpos;
     }
     switch (key) {
-      case KEY_ENTER: case KEY_ESC: case KEY_TAB: case KEY_SHIFT_TAB: case KEY_CTRL_ENTER:
-      case KEY_UP: case KEY_DOWN: case KEY_PGUP: case KEY_PGDN: case KEY_CTRL_HOME:
-      case KEY_CTRL_END:
+      case KRO_ENTER: case KRO_ESC: case KRO_TAB: case KRO_SHIFT_TAB: case KRO_CTRL_ENTER:
+      case KRO_UP: case KRO_DOWN: case KRO_PGUP: case KRO_PGDN: case KRO_CTRL_HOME:
+      case KRO_CTRL_END:
         if (mode == 2 && e.len == 0) refuse(e);
         else if (may_end(e, buff)) return key;
         break;
-      case KEY_LEFT:
-      case KEY_BACKSPACE:
+      case KRO_LEFT:
+      case KRO_BACKSPACE:
         if (full(e)) {
           curfwd();
           step_back(e);
@@ -234,14 +210,14 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
         if (e.curpos == 0) refuse(e);
         else step_back(e);
         break;
-      case KEY_HOME:
+      case KRO_HOME:
         if (full(e)) curfwd();
         for (; e.curpos > 0; --e.curpos) curback();
         break;
-      case KEY_END:
+      case KRO_END:
         while (e.curpos < e.field && tbuf[e.curpos]) pass_right(e);
         break;
-      case KEY_CTRL_LEFT:
+      case KRO_CTRL_LEFT:
         if (full(e)) curfwd();
         while (e.curpos > 0 && static_cast<unsigned char>(tbuf[e.curpos - 1]) <= ' ') {
           --e.curpos;
@@ -252,7 +228,7 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
           curback();
         }
         break;
-      case KEY_CTRL_RIGHT:
+      case KRO_CTRL_RIGHT:
         if (e.curpos < e.field && tbuf[e.curpos] && tbuf[e.curpos + 1]) {
           int passed;
           do {
@@ -261,10 +237,10 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
           } while (passed > ' ' && tbuf[e.curpos] && e.curpos < e.field);
         }
         break;
-      case KEY_RIGHT:
+      case KRO_RIGHT:
       case 0:
         break;
-      case KEY_DEL:
+      case KRO_DEL:
         if (fmt == 1) break;
         if (full(e)) {
           curfwd();
@@ -279,7 +255,7 @@ int lwsline(int maxchar, char* buff, char mode, int bell, int autr, int upr, int
         redraw_plain(e, e.len - 1);
         --e.len;
         break;
-      case KEY_INS:
+      case KRO_INS:
         if (fmt == 1) break;
         if (e.len >= e.field) {
           refuse(e);

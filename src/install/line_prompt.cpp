@@ -30,8 +30,8 @@ int lws_getln(int row, int col, const char* const msg[], int n, int forg, int ba
   curon();
   win_locat(inrow, incol);
   int key = lwsline(inlen, inbuf, static_cast<char>(inmode), 0, 0, 0, 0, infmt, fmtstr);
-  if (key != 27) kro_plain_answer(inbuf);
+  if (key != KRO_ESC) kro_plain_answer(inbuf);
   win_close(w);
   curlocat(cur_row, cur_col);
-  return key == 27 ? 27 : static_cast<int>(std::strlen(inbuf));
+  return key == KRO_ESC ? KRO_ESC : static_cast<int>(std::strlen(inbuf));
 }

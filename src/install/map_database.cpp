@@ -75,7 +75,7 @@ int insert_data_disk(std::string* id, const char* path, bool second) {
   } else {
     msg_line(0, " Please insert Data Disk 1    ");
   }
-  if (msg_wait() == 27) return 1;
+  if (msg_wait() == KRO_ESC) return 1;
   if (drive_ready(source[0])) return 1;
   return txtread(path, *id) == 0 ? 0 : -1;
 }
@@ -132,7 +132,7 @@ int add_database() {
   msg_line(2, "of storage.  Copying these files may ");
   msg_line(3, "take a few minutes.                  ");
   msg_line(5, "Press any key to continue.          ");
-  if (msg_wait() == 27) return 1;
+  if (msg_wait() == KRO_ESC) return 1;
   if (drive_ready(s)) return 1;
 
   std::snprintf(path, sizeof path, "%s:\\%s.qvr", source, name);

@@ -20,7 +20,7 @@ int disk_not_correct(const char* insert_line, const char* path) {
   beep();
   msg_line(0, " Disk not correct.                    ");
   msg_line(1, "%s", insert_line);
-  if (msg_wait() == 27) return 1;
+  if (msg_wait() == KRO_ESC) return 1;
   if (drive_ready(source[0])) return 1;
   return filexist(path) ? 0 : 1;
 }

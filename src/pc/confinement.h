@@ -6,7 +6,8 @@ namespace pc {
 // Confines every change that the PC makes on the host (a file created or opened for writing,
 // renamed, deleted, given attributes; a directory made or removed) to a directory and what lies
 // below it with links resolved; a change elsewhere is refused with DOS_ACCESS_DENIED. nullptr
-// lifts it. 0 or the DOS error of the directory's lookup.
+// lifts it. A directory on a disk image confines every change to the image (none on the host).
+// 0 or the DOS error of the directory's lookup.
 int confine_changes(const char* dos_dir);
 // Where the part of a DOS path that exists leads, links followed: 0 when it lies within the
 // confinement (the drive without one), DOS_ACCESS_DENIED when a link on the way leads out of it,

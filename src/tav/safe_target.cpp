@@ -1,7 +1,6 @@
 // Whether an entry's stored name may be restored where it points.
 #include "tav/safe_target.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -64,7 +63,7 @@ void add_components(const char* path, std::vector<std::string>& parts) {
 bool components_from_root(const char* path, std::vector<std::string>& parts) {
   parts.clear();
   if (path[0] && path[1] == ':') {
-    if (std::toupper(static_cast<unsigned char>(path[0])) - 'A' != pc::dos_get_current_drive()) return false;
+    if (pc::drive_index(path[0]) != pc::dos_get_current_drive()) return false;
     path += 2;
   }
   char dir[64] = "";

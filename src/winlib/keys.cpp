@@ -16,7 +16,7 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // Whether filter mode `mode` lets the ordinary key `c` through.
 bool passes(int mode, int c) {
-  if (c == 8 || c == 13) return true;
+  if (c == KRO_BACKSPACE || c == KRO_ENTER) return true;
   if (mode == 1) return is_letter(c) || is_white(c);
   if (mode == 2) return is_digit(c) || c == ' ';
   return true;

@@ -79,6 +79,9 @@ extern int zet_mouse_icf;  // -1: copy of the mouse driver's pointer-visibility 
 // ---- Screen primitives ----
 
 int gdosint(int intno, intregs* inregs, intregs* outregs);
+// Interrupt numbers of the services that gdosint calls.
+constexpr int INT_VIDEO = 0x10, INT_EQUIPMENT = 0x11, INT_MEMORY = 0x12, INT_DISK = 0x13,
+              INT_KEYBOARD = 0x16, INT_DOS = 0x21, INT_MOUSE = 0x33;
 int checkkey();
 void sound1(int frequency, int ticks);
 void beep();
@@ -185,6 +188,14 @@ void kro_plain_answer(const char* answer);
 int getkey(int* key);
 int get_chr(int filter);
 int inkey(int* key);
+
+// Key codes of get_chr (and kro_key_code): the character of an ordinary key, the negated scan code
+// of an extended one.
+constexpr int KRO_BACKSPACE = 8, KRO_TAB = 9, KRO_CTRL_ENTER = 10, KRO_ENTER = 13, KRO_ESC = 27,
+              KRO_SHIFT_TAB = -15, KRO_HOME = -71, KRO_UP = -72, KRO_PGUP = -73, KRO_LEFT = -75,
+              KRO_RIGHT = -77, KRO_END = -79, KRO_DOWN = -80, KRO_PGDN = -81, KRO_INS = -82,
+              KRO_DEL = -83, KRO_CTRL_LEFT = -115, KRO_CTRL_RIGHT = -116, KRO_CTRL_END = -117,
+              KRO_CTRL_HOME = -119;
 
 // Key exits: the library's defaults are weak definitions that do nothing; a program replaces one
 // by defining a routine of the same name and signature.

@@ -8,10 +8,6 @@
 // The segment that gdosint reports as the program's data segment.
 constexpr int DATA_SEGMENT = 0x1000;
 
-// Interrupt numbers of the services the library calls through gdosint.
-constexpr int INT_VIDEO = 0x10, INT_EQUIPMENT = 0x11, INT_MEMORY = 0x12, INT_DISK = 0x13,
-              INT_KEYBOARD = 0x16, INT_DOS = 0x21, INT_MOUSE = 0x33;
-
 // A register record with every word zero, AH set (and AL), ready for gdosint.
 intregs regs_ah(int ah, int al = 0);
 
@@ -114,11 +110,6 @@ void kro_plain_menu(const char* title, const char* const items[], int count);
 void kro_plain_lines(const char* const lines[], int count);
 
 // ---- Keys (menus and the answer dialog) ----
-
-// Key codes the menus and the dialog act on.
-constexpr int KRO_TAB = 9, KRO_ENTER = 13, KRO_ESC = 27, KRO_SHIFT_TAB = -15, KRO_HOME = -71,
-              KRO_UP = -72, KRO_PGUP = -73, KRO_LEFT = -75, KRO_RIGHT = -77, KRO_END = -79,
-              KRO_DOWN = -80, KRO_PGDN = -81;
 
 // The next key as a key code (extended keys negative) in `code`; false when none is waiting.
 inline bool kro_key_code(int* code) {

@@ -1,5 +1,6 @@
-// A throw-away PC for backup runs: drive C: and a 360K drive A: with three blank disks, the built
-// qvrload run in C:'s root, and readers that take the volumes apart again.
+// A throw-away PC for backup runs: drive C: and a 360K drive A: with three blank disks (host
+// directories, or disk images that do not exist before the run writes them), the built qvrload
+// run in C:'s root, and readers that take the volumes apart again.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/disk_media.h"
 #include "support/run_program.h"
 #include "support/test_bytes.h"
 #include "tav/archive_format.h"
@@ -25,6 +27,9 @@ struct Entry {
   int64_t offset = 0;     // of the header in the joined stream
   bool is_dir() const { return (header.status.mode & MODE_DIRECTORY) != 0; }
 };
+
+using testsupport::Disks;
+using testsupport::disks_name;
 
 struct Volume {
   DiskHeader header;
@@ -50,6 +55,13 @@ class BackupFixture : public ::testing::Test {
   std::string c_dir = dir("c");
   std::vector<std::string> disks = {dir("d1"), dir("d2"), dir("d3")};
   std::string floppy = "360K";  // capacity of drive A:
+  Disks kind = Disks::directories;
+
+  // Makes the disks images of drive A:, none of which exists yet.
+  void use_images() {
+    kind = Disks::images;
+    for (size_t i = 0; i < disks.size(); ++i) disks[i] = tmp.path() + "/d" + std::to_string(i + 1) + ".img";
+  }
 
   std::string dir(const std::string& name) {
     std::string path = tmp.path() + "/" + name;
@@ -84,15 +96,18 @@ class BackupFixture : public ::testing::Test {
     return path;
   }
 
-  static Volume read_volume(const std::string& path) {
+  static Volume volume_of(const std::string& bytes, const std::string& where) {
     Volume v;
-    v.bytes = testsupport::read_file(path);
-    EXPECT_GE(v.bytes.size(), size_t{DISK_HEADER_SIZE}) << path;
+    v.bytes = bytes;
+    EXPECT_GE(v.bytes.size(), size_t{DISK_HEADER_SIZE}) << where;
     if (v.bytes.size() >= DISK_HEADER_SIZE)
       decode_disk_header(reinterpret_cast<const uint8_t*>(v.bytes.data()), v.header);
     return v;
   }
-  Volume disk(int number) const { return read_volume(disks[number - 1] + "/tav.@@@"); }
+  static Volume read_volume(const std::string& path) { return volume_of(testsupport::read_file(path), path); }
+  Volume disk(int number) const {
+    return volume_of(testsupport::read_from_disk(kind, disks[number - 1], "tav.@@@"), disks[number - 1]);
+  }
 
   // The stream, entry by entry; every entry must be complete.
   static std::vector<Entry> parse(const std::string& stream) {

@@ -15,6 +15,16 @@ using testsupport::read_file;
 
 class BackupVolumes : public BackupFixture {};
 
+// The same on directory disks and on disk images.
+class BackupVolumesOnDisks : public BackupVolumes, public ::testing::WithParamInterface<Disks> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Disks::images) use_images();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Both, BackupVolumesOnDisks, ::testing::Values(Disks::directories, Disks::images),
+                         disks_name);
+
 // The first header offset a volume should carry: the first entry header that begins in its slice.
 int32_t first_header_in(const std::vector<Entry>& entries, int64_t slice_start, int64_t slice_end) {
   for (const Entry& e : entries)
@@ -23,7 +33,7 @@ int32_t first_header_in(const std::vector<Entry>& entries, int64_t slice_start, 
   return 0;
 }
 
-TEST_F(BackupVolumes, OneBufferStreamIsOneVolume) {
+TEST_P(BackupVolumesOnDisks, OneBufferStreamIsOneVolume) {
   put("empty.txt", "");
   put("abc.txt", "abc");
   std::time_t before = std::time(nullptr);
@@ -54,7 +64,7 @@ TEST_F(BackupVolumes, OneBufferStreamIsOneVolume) {
 }
 
 // A tree of several hundred KB spans three 360K disks; every volume but the last fills its disk.
-TEST_F(BackupVolumes, TreeSpansThreeDisks) {
+TEST_P(BackupVolumesOnDisks, TreeSpansThreeDisks) {
   std::map<std::string, std::string> files;
   const char* paths[] = {"data/a/one.bin", "data/a/two.bin", "data/a/three.bin", "data/b/four.bin",
                          "data/b/five.bin", "data/six.bin", "data/seven.bin", "data/eight.bin"};
@@ -121,7 +131,7 @@ TEST_F(BackupVolumes, FullDiskCutsTheStreamAnywhere) {
 
 // A 49-byte file is never compressed, a compressible 50-byte file is, and a file that LZW cannot
 // shorten is stored plainly; the checksum always covers the file's own bytes.
-TEST_F(BackupVolumes, CompressesOnlyWhatGetsShorter) {
+TEST_P(BackupVolumesOnDisks, CompressesOnlyWhatGetsShorter) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -163,7 +173,7 @@ TEST_F(BackupVolumes, CompressesOnlyWhatGetsShorter) {
 
 // An append starts behind the old end: the first flush writes its whole blocks less the old end's
 // offset within its block (5000 % 2048 = 904), so the volume then ends on a block boundary.
-TEST_F(BackupVolumes, AppendKeepsTheBlockRhythm) {
+TEST_P(BackupVolumesOnDisks, AppendKeepsTheBlockRhythm) {
   put("old.bin", noise(5000 - 78 - 93, 3));
   ASSERT_EQ(run({"c", "a:", "old.bin"}).status, 0);
   ASSERT_EQ(disk(1).bytes.size(), size_t{5000});

@@ -27,7 +27,7 @@ const std::string DISK_2 = "{insert A 2}k";                        // the archiv
 const std::string FRESH_CONFIG =
     "   \r\n01 02 03 05 04 00 02 03 08 09 07 01 \r\n10 01 2.000000 \r\nLPT1 04 01 01 02 00 01 \r\n";
 
-class Install : public InstallPc {
+class InstallRun : public InstallPc {
  protected:
   void SetUp() override { make_program_set(); }
   void system_files(const std::string& config_sys, const std::string& autoexec_bat) const {
@@ -36,7 +36,19 @@ class Install : public InstallPc {
   }
 };
 
-TEST_F(Install, TheVersionOptionPrintsTheVersionAndStartsNothing) {
+// Each on directory disks and on disk images.
+class Install : public InstallRun, public ::testing::WithParamInterface<testsupport::Disks> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == testsupport::Disks::images) use_images();
+    InstallRun::SetUp();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Both, Install,
+                         ::testing::Values(testsupport::Disks::directories, testsupport::Disks::images),
+                         testsupport::disks_name);
+
+TEST_P(Install, TheVersionOptionPrintsTheVersionAndStartsNothing) {
   for (const char* arg : {"/V", "/VER", "/v", "/ver"}) {
     SCOPED_TRACE(arg);
     RunResult r = install("", {arg, "more"});
@@ -56,7 +68,7 @@ TEST_F(Install, TheVersionOptionPrintsTheVersionAndStartsNothing) {
 // Without a terminal a scripted run tells what it asked: the windows' texts, each menu's items
 // and the one taken, the line prompts with the field's answer, the dialog's lines, buttons and
 // the button taken; each once.
-TEST_F(Install, AHeadlessRunTellsWhatItAsked) {
+TEST_P(Install, AHeadlessRunTellsWhatItAsked) {
   RunResult r = install("f" + DRIVES + "{Enter}n{Esc}");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.substr(0, MAIN_MENU.size()), MAIN_MENU);
@@ -72,7 +84,7 @@ TEST_F(Install, AHeadlessRunTellsWhatItAsked) {
                 MAIN_MENU.substr(MAIN_MENU.find("  First")));
 }
 
-TEST_F(Install, EscOrExitInTheMainMenuEndsWithStatusZero) {
+TEST_P(Install, EscOrExitInTheMainMenuEndsWithStatusZero) {
   for (const char* keys : {"{Esc}", "e", "{Up}{Enter}"}) {
     SCOPED_TRACE(keys);
     RunResult r = install(keys);
@@ -81,7 +93,7 @@ TEST_F(Install, EscOrExitInTheMainMenuEndsWithStatusZero) {
   }
 }
 
-TEST_F(Install, AFirstTimeInstallationUnpacksTheProgramAndUpdatesTheSystemFiles) {
+TEST_P(Install, AFirstTimeInstallationUnpacksTheProgramAndUpdatesTheSystemFiles) {
   system_files("DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=20\r\nBUFFERS=20\r\n", "@ECHO OFF\r\nPATH C:\\DOS\r\n");
   // CONFIG.SYS notice, the AUTOEXEC.BAT question and notice, the completion window; then "Run
   // QUIVAR" twice, each time the reboot notice.
@@ -115,7 +127,7 @@ struct SystemFilesCase {
   const char* autoexec_after;
 };
 
-class SystemFiles : public Install, public ::testing::WithParamInterface<SystemFilesCase> {};
+class SystemFiles : public InstallRun, public ::testing::WithParamInterface<SystemFilesCase> {};
 
 TEST_P(SystemFiles, AreChangedExactlyWhenTheyMustBe) {
   const SystemFilesCase& k = GetParam();
@@ -160,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         SystemFilesCase{"AutoexecChangeDeclined", "FILES=30\r\n", PLAIN_AUTOEXEC, "n", "", ""}),
     [](const ::testing::TestParamInfo<SystemFilesCase>& param) { return std::string(param.param.name); });
 
-TEST_F(Install, AFailedArchiverRunWritesNoConfigurationAndLeavesTheSystemFiles) {
+TEST_P(Install, AFailedArchiverRunWritesNoConfigurationAndLeavesTheSystemFiles) {
   struct Case {
     const char* name;
     std::string archiver;  // on program disk 1
@@ -169,7 +181,7 @@ TEST_F(Install, AFailedArchiverRunWritesNoConfigurationAndLeavesTheSystemFiles) 
                {"an archiver that cannot be started", "not a program\r\n", ""}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    write_file(p1 + "/qvrload.exe", k.archiver);
+    put_on(p1, "qvrload.exe", k.archiver);
     system_files("FILES=20\r\n", PLAIN_AUTOEXEC);
     // "Installation failed!" takes a key; then "Run QUIVAR" finds no configuration file.
     RunResult r = install("f" + DRIVES + PRINTER_IIP + READY + k.child_keys + "k" + "rk" + "e");
@@ -183,7 +195,7 @@ TEST_F(Install, AFailedArchiverRunWritesNoConfigurationAndLeavesTheSystemFiles) 
   }
 }
 
-TEST_F(Install, NoPrinterOrNoToTheQuestionTouchesNoFile) {
+TEST_P(Install, NoPrinterOrNoToTheQuestionTouchesNoFile) {
   system_files("FILES=20\r\n", PLAIN_AUTOEXEC);
   for (const char* keys : {"{Esc}", "{Enter}n", "{Enter}y" "n"}) {
     SCOPED_TRACE(keys);
@@ -194,7 +206,7 @@ TEST_F(Install, NoPrinterOrNoToTheQuestionTouchesNoFile) {
   }
 }
 
-TEST_F(Install, ProgramDisk1InsertedAfterTheFirstNoticeGoesOn) {
+TEST_P(Install, ProgramDisk1InsertedAfterTheFirstNoticeGoesOn) {
   RunResult r = install("f" + DRIVES + PRINTER_IIP + READY + "{insert A 1}k" + DISK_2 + "k" + "e", {}, BLANK_DISK);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(c_file("quivar/config.ini"), FRESH_CONFIG);
@@ -208,22 +220,26 @@ TEST_F(Install, ProgramDisk1InsertedAfterTheFirstNoticeGoesOn) {
   }
 }
 
-TEST_F(Install, RunQuivarRightAfterAnInstallationAsksForAMapDatabase) {
+TEST_P(Install, RunQuivarRightAfterAnInstallationAsksForAMapDatabase) {
   system_files("FILES=30\r\n", "");
   RunResult r = install("f" + DRIVES + PRINTER_IIP + READY + DISK_2 + "k" + "rk" + "e");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find("quivar started"), std::string::npos);
 }
 
-class MapDatabase : public InstallPc {
+class MapDatabase : public InstallPc, public ::testing::WithParamInterface<testsupport::Disks> {
  protected:
   void SetUp() override {
+    if (GetParam() == testsupport::Disks::images) use_images();
     installed_program();
     installed_product();
   }
 };
+INSTANTIATE_TEST_SUITE_P(Both, MapDatabase,
+                         ::testing::Values(testsupport::Disks::directories, testsupport::Disks::images),
+                         testsupport::disks_name);
 
-TEST_F(MapDatabase, IsUnpackedRecordedAndTheProductStartsInItsDirectory) {
+TEST_P(MapDatabase, IsUnpackedRecordedAndTheProductStartsInItsDirectory) {
   make_map_set();
   // The summary takes a key; "Run QUIVAR" asks no drive after it.
   RunResult r = install("a" + DRIVES + "k" + "r", {}, DATA_DISK);
@@ -236,7 +252,7 @@ TEST_F(MapDatabase, IsUnpackedRecordedAndTheProductStartsInItsDirectory) {
             "LPT1 03 01 01 02 00 01\r\n");
 }
 
-TEST_F(MapDatabase, AnEightCharacterNameIsRecordedWholeAndReadBack) {
+TEST_P(MapDatabase, AnEightCharacterNameIsRecordedWholeAndReadBack) {
   make_map_set("longname", "longname  A Long Name\r\n100\r\n1\r\n");
   RunResult r = install("a" + DRIVES + "k" + "r", {}, DATA_DISK);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -244,9 +260,9 @@ TEST_F(MapDatabase, AnEightCharacterNameIsRecordedWholeAndReadBack) {
   EXPECT_EQ(c_file("quivar/config.ini").substr(0, 23), "LONGNAME.qvr         \r\n");
 }
 
-TEST_F(MapDatabase, AFailedArchiverRunDeletesTheTemporaryFileAndLeavesTheConfiguration) {
+TEST_P(MapDatabase, AFailedArchiverRunDeletesTheTemporaryFileAndLeavesTheConfiguration) {
   make_map_set();
-  std::filesystem::remove(d1 + "/usa.tav");
+  testsupport::remove_from_disk(kind, d1, "usa.tav");
   write_file(c + "/quivar/$vrprn.tmp", "printer work file");
   std::string config = c_file("quivar/config.ini");
   // The archiver asks for its first disk; Esc ends it with status 1.
@@ -258,7 +274,7 @@ TEST_F(MapDatabase, AFailedArchiverRunDeletesTheTemporaryFileAndLeavesTheConfigu
   EXPECT_EQ(c_file("quivar/files/USA.qvr"), "map file of usa");  // copied before the archiver ran
 }
 
-TEST_F(MapDatabase, AMissingConfigurationFileIsWrittenWholeWithTheMapName) {
+TEST_P(MapDatabase, AMissingConfigurationFileIsWrittenWholeWithTheMapName) {
   make_map_set();
   std::filesystem::remove(c + "/quivar/config.ini");
   RunResult r = install("a" + DRIVES + "k" + "e", {}, DATA_DISK);
@@ -268,7 +284,7 @@ TEST_F(MapDatabase, AMissingConfigurationFileIsWrittenWholeWithTheMapName) {
             "LPT1 00 01 01 02 00 01\r\n");
 }
 
-TEST_F(MapDatabase, NeedsTheInstalledProgram) {
+TEST_P(MapDatabase, NeedsTheInstalledProgram) {
   make_map_set();
   std::filesystem::remove(c + "/quivar/qvrload.exe");
   RunResult r = install("a" + DRIVES + "k" + "e", {}, DATA_DISK);
@@ -276,7 +292,7 @@ TEST_F(MapDatabase, NeedsTheInstalledProgram) {
   EXPECT_FALSE(c_has("quivar/files"));
 }
 
-TEST_F(MapDatabase, RunQuivarAsksForTheTargetOnlyWhenNoneWasChosen) {
+TEST_P(MapDatabase, RunQuivarAsksForTheTargetOnlyWhenNoneWasChosen) {
   installed_program("USA.qvr         \r\n01 02 03 05 04 00 02 03 08 09 07 01\r\n10 01 2.000000 \r\n"
                     "LPT1 03 01 01 02 00 01\r\n");
   RunResult asked = install("r{Enter}");

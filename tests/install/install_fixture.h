@@ -16,6 +16,7 @@
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/shared_state.h"
+#include "support/disk_media.h"
 #include "support/run_program.h"
 #include "support/test_bytes.h"
 #include "install/message_screens.h"
@@ -51,6 +52,16 @@ class InstallPc : public ::testing::Test {
   std::string p1 = tmp.sub("p1"), p2 = tmp.sub("p2"), d1 = tmp.sub("d1"), blank = tmp.sub("blank");
   std::string program_data = noise(900000);  // more than one 720K disk holds
   std::string map_data = noise(20000, 7);
+  testsupport::Disks kind = testsupport::Disks::directories;
+
+  // Makes the disks of drive A: 720K images (mkfs.fat), made when a file is first put on one.
+  void use_images() {
+    kind = testsupport::Disks::images;
+    for (std::string* disk : {&p1, &p2, &d1, &blank}) *disk += ".img";
+  }
+  void put_on(const std::string& disk, const std::string& name, const std::string& bytes) const {
+    testsupport::put_on_disk(kind, disk, name, bytes);
+  }
 
   std::string drives(int inserted = PROGRAM_DISK_1) const {
     return "C=" + c + ";D=" + program_stage + ";E=" + map_stage + ";A=720K@" + std::to_string(inserted) + ":" + p1 +
@@ -114,14 +125,14 @@ class InstallPc : public ::testing::Test {
   void make_program_set(const std::vector<std::string>& further = {}) {
     put(program_stage + "/quivar/prog.dat", program_data);
     put(program_stage + "/quivar/readme.txt", "read me\r\n");
-    put(p1 + "/qvrload.exe", archiver_file());
-    put(p1 + "/reserve", std::string(8192, 'r'));
+    put_on(p1, "qvrload.exe", archiver_file());
+    put_on(p1, "reserve", std::string(8192, 'r'));
     std::vector<std::string> args = {"c", "a:\\quivar", "-s", "\\quivar"};
     args.insert(args.end(), further.begin(), further.end());
     RunResult r = qvrload(args, "{next}k", PROGRAM_DISK_1, program_stage);
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(testsupport::file_exists(p2 + "/quivar.tav"));
-    std::filesystem::remove(p1 + "/reserve");
+    ASSERT_NE(testsupport::read_from_disk(kind, p2, "quivar.tav"), "");
+    testsupport::remove_from_disk(kind, p1, "reserve");
   }
 
   // Data disk 1 of the map database NAME: the identification file, NAME.qvr and the archive
@@ -129,8 +140,8 @@ class InstallPc : public ::testing::Test {
   void make_map_set(const std::string& name = "usa", const std::string& id = "usa  United States\r\n20000\r\n3\r\n",
                     const std::vector<std::string>& further = {}) {
     put(map_stage + "/quivar/maps/" + name + ".dat", map_data);
-    put(d1 + "/quivar.id", id);
-    put(d1 + "/" + name + ".qvr", "map file of " + name);
+    put_on(d1, "quivar.id", id);
+    put_on(d1, name + ".qvr", "map file of " + name);
     std::vector<std::string> args = {"c", "a:\\" + name, "-s", "\\quivar"};
     args.insert(args.end(), further.begin(), further.end());
     RunResult r = qvrload(args, "", DATA_DISK, map_stage);

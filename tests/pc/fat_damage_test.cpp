@@ -196,8 +196,12 @@ TEST(FatDamage, ChangesOnDamagedChainsTouchNoOtherFile) {
   testsupport::TempDir dir;
   std::string path = dir.path() + "/disk.img";
   Image img = sample(path);
-  // A's chain runs into B's second cluster: A owns only its first.
+  // A's chain runs into B's second cluster: A owns only its first. A lost cluster points to the
+  // first free one, which is then no longer given out.
   img.set_fat(img.first("A.TXT"), img.first("B.TXT") + 1);
+  uint32_t pointed_to = img.first("SUB\\C.TXT") + 1;
+  ASSERT_EQ(img.fat(pointed_to), 0u);
+  img.set_fat(300, pointed_to);
   testsupport::write_file(path, img.bytes);
   std::unique_ptr<Volume> v;
   std::string why;
@@ -228,4 +232,6 @@ TEST(FatDamage, ChangesOnDamagedChainsTouchNoOtherFile) {
   }
   ASSERT_EQ(fattest::read_all(*v, "SUB\\C.TXT", bytes), 0);
   EXPECT_TRUE(bytes == img.files["SUB\\C.TXT"]);
+  after.bytes = testsupport::read_file(path);
+  EXPECT_EQ(after.fat(pointed_to), 0u);
 }

@@ -122,6 +122,12 @@ TEST(FatInterrupted, AKilledRunLeavesLostClustersAtMost) {
     Entry e;
     bool rewriting = v->lookup("NEWDIR\\X.TXT", e) != 0 && v->lookup("OLD3.TXT", e) != 0;
     EXPECT_TRUE(bytes == noise(2500, 2) || replaced || rewriting) << k;
+    // The next change makes the FAT's copies equal again.
+    OpenFile after;
+    ASSERT_EQ(v->create("AFTER.TXT", 0, after), 0);
+    ASSERT_EQ(v->close(after), 0);
+    fsck = fattest::run_peer("fsck.fat", {"-n", img});
+    EXPECT_EQ(fsck.out.find("FATs differ"), std::string::npos) << fsck.out;
     if (WEXITSTATUS(status) == 0) {
       EXPECT_TRUE(bytes == noise(1500, 7));
       break;

@@ -1,7 +1,6 @@
 // The PC's command processor: the few commands this system runs, interpreted here; no host shell
 // is ever started. Messages go to standard output, as the DOS command processor writes them,
 // unless the command line ends in "> nul". Declared in process.h.
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "drives/current_dir.h"
 #include "drives/image_media.h"
 #include "pc/dos.h"
+#include "pc/dos_names.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"
@@ -59,8 +59,8 @@ Command parse(const std::string& line) {
 
 // "X:" as a drive number (0 = A:), or -1.
 int drive_word(const std::string& w) {
-  if (w.size() != 2 || w[1] != ':' || !std::isalpha(static_cast<unsigned char>(w[0]))) return -1;
-  return std::toupper(static_cast<unsigned char>(w[0])) - 'A';
+  if (w.size() != 2 || w[1] != ':') return -1;
+  return drive_index(w[0]);
 }
 
 void say(const Command& c, const char* text) {

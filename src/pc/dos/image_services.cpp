@@ -5,7 +5,7 @@
 
 #include "drives/current_dir.h"
 #include "drives/image_paths.h"
-#include "drives/host_paths.h"
+#include "pc/dos_names.h"
 
 namespace pc {
 namespace {

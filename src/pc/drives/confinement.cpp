@@ -9,6 +9,7 @@
 
 #include "drives/host_paths.h"
 #include "drives/host_walk.h"
+#include "drives/image_paths.h"
 #include "drives/way_cache.h"
 #include "pc/dos.h"
 
@@ -56,6 +57,11 @@ int confine_changes(const char* dos_dir) {
   Confinement& c = confinement();
   c = Confinement{};
   if (!dos_dir) return DOS_OK;
+  if (on_image(dos_dir)) {
+    // Names in an image lead nowhere else; a run confined to an image changes nothing on the host.
+    c.set = true;
+    return DOS_OK;
+  }
   HostPath p;
   if (int rc = locate(dos_dir, p)) return rc;
   if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
@@ -72,6 +78,7 @@ int check_change(const HostEntry& entry) {
 }
 
 int path_within_confinement(const char* dos_path) {
+  if (on_image(dos_path)) return DOS_OK;  // an image holds no links
   // A path in the directory of the last one, its last component missing or no link: at once.
   HostEntry dir;
   std::string last;

@@ -4,12 +4,16 @@
 
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <map>
 #include <string_view>
 
-#include "drives/host_paths.h"
+#include "pc/dos_names.h"
 
 namespace pc {
 namespace {
@@ -64,6 +68,20 @@ int empty_disk(uint32_t bytes, MountedImage& out) {
   return DOS_OK;
 }
 
+// A new image, formatted beside its place and then given its name (never over a file that
+// appeared meanwhile), so that a run killed while it formats leaves no half-made disk.
+int create_image(const std::string& path, uint32_t bytes) {
+  std::string made = path + ".qvr-new";
+  std::string why;
+  if (int rc = fat::format_image(made, bytes, why)) {
+    ::unlink(made.c_str());
+    return rc;
+  }
+  int moved = renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  ::unlink(made.c_str());
+  return moved == 0 || errno == EEXIST ? DOS_OK : DOS_ACCESS_DENIED;
+}
+
 const std::string* inserted_image(int drive) {
   if (drive < 0 || drive >= 26) return nullptr;
   const Drive& d = drive_map().drives[drive];
@@ -108,7 +126,7 @@ int drive_image(int drive, bool to_change, MountedImage& out) {
   std::string why;
   if (stat(path->c_str(), &st) != 0) {
     if (!to_change) return empty_disk(drive_map().drives[drive].capacity, out);
-    if (int rc = fat::format_image(*path, drive_map().drives[drive].capacity, why)) return rc;
+    if (int rc = create_image(*path, drive_map().drives[drive].capacity)) return rc;
     if (stat(path->c_str(), &st) != 0) return DOS_NOT_READY;
   }
   if (!S_ISREG(st.st_mode)) return DOS_NOT_READY;

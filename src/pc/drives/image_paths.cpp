@@ -5,7 +5,7 @@
 
 #include "drives/current_dir.h"
 #include "pc/dos.h"
-#include "drives/host_paths.h"
+#include "pc/dos_names.h"
 
 namespace pc {
 

@@ -1,11 +1,11 @@
 // A DOS path's components below its drive's root. Declared in drives/path_components.h.
 #include "drives/path_components.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "drives/current_dir.h"
 #include "pc/dos.h"
+#include "pc/dos_names.h"
 #include "pc/drives.h"
 
 namespace pc {
@@ -15,9 +15,8 @@ int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>
   size_t pos = 0;
   int drive = current_drive_index();
   if (path.size() >= 2 && path[1] == ':') {
-    char letter = path[0];
-    if (!std::isalpha(static_cast<unsigned char>(letter))) return DOS_INVALID_DRIVE;
-    drive = std::toupper(static_cast<unsigned char>(letter)) - 'A';
+    drive = drive_index(path[0]);
+    if (drive < 0) return DOS_INVALID_DRIVE;
     pos = 2;
   } else if (path.empty()) {
     return DOS_PATH_NOT_FOUND;

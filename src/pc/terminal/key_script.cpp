@@ -1,10 +1,10 @@
 // The key script: parsing QVR_KEYS or standard input, and typing its keys when the buffer is empty.
 #include "terminal/key_script.h"
 
-#include <cctype>
 
 #include "pc/ascii_lower.h"
 #include "terminal/cp437.h"
+#include "pc/dos_names.h"
 #include "pc/key_codes.h"
 
 namespace pc {
@@ -22,8 +22,8 @@ bool parse_number(std::string_view s, unsigned& n) {
 
 bool parse_drive(std::string_view s, int& drive) {
   if (s.size() == 2 && s[1] == ':') s.remove_suffix(1);
-  if (s.size() != 1 || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
-  drive = std::toupper(static_cast<unsigned char>(s[0])) - 'A';
+  if (s.size() != 1 || drive_index(s[0]) < 0) return false;
+  drive = drive_index(s[0]);
   return true;
 }
 

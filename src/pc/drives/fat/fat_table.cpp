@@ -3,6 +3,7 @@
 #include "drives/fat/fat_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pc::fat {
 
@@ -119,15 +120,22 @@ void FatTable::release(const std::vector<uint32_t>& clusters, size_t from) {
 
 bool FatTable::flush(const ImageFile& image) {
   uint32_t bps = layout_.bytes_per_sector;
+  std::vector<bool> write = dirty_;
   for (uint32_t copy = 0; copy < layout_.fats; ++copy) {
     uint64_t base = (uint64_t{layout_.fat_start} + uint64_t{copy} * layout_.fat_sectors) * bps;
-    for (size_t s = 0; s < dirty_.size();) {
-      if (!dirty_[s]) {
+    // A later copy also gets every sector in which it differs from the first (one that an
+    // interrupted write left behind), so that the copies are equal again.
+    if (copy == 1) fresh_.resize(bytes_.size());
+    if (copy > 0 && image.read(base, fresh_.data(), fresh_.size()))
+      for (size_t s = 0; s < write.size(); ++s)
+        write[s] = dirty_[s] || std::memcmp(fresh_.data() + s * bps, bytes_.data() + s * bps, bps) != 0;
+    for (size_t s = 0; s < write.size();) {
+      if (!write[s]) {
         ++s;
         continue;
       }
       size_t e = s;
-      while (e < dirty_.size() && dirty_[e]) ++e;
+      while (e < write.size() && write[e]) ++e;
       if (!image.write(base + s * bps, bytes_.data() + s * bps, (e - s) * bps)) return false;
       s = e;
     }

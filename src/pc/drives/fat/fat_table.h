@@ -43,7 +43,8 @@ class FatTable {
   // Marks the clusters free.
   void release(const std::vector<uint32_t>& clusters, size_t from = 0);
 
-  // Writes the changed sectors to every copy of the FAT, the first copy first.
+  // Writes the changed sectors to every copy of the FAT, the first copy first, and to a later copy
+  // every sector in which it differs from the first.
   bool flush(const ImageFile& image);
 
  private:
@@ -52,7 +53,7 @@ class FatTable {
 
   Layout layout_;
   std::vector<uint8_t> bytes_;      // the first copy, as far as the clusters reach
-  std::vector<uint8_t> fresh_;      // the same as read now, compared with bytes_
+  std::vector<uint8_t> fresh_;      // the same as read now (or a later copy), compared with bytes_
   std::vector<bool> dirty_;         // per sector of bytes_
   std::vector<uint16_t> entries_;   // every cluster's entry
   std::vector<uint16_t> incoming_;  // entries that point to each cluster

@@ -1,5 +1,7 @@
-// What a mounted volume keeps between services (only the image file and whether it is writable;
-// everything else is read afresh), and the walk of a path shared by the services.
+// What a mounted volume keeps between services: the image file, whether it is writable, and the
+// FAT as last decoded (used again only while the FAT's bytes read afresh are the same); boot
+// sector and directories are read afresh by every service. And the walk of a path that the
+// services share.
 #pragma once
 #include <cstdint>
 #include <string_view>
