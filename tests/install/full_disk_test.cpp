@@ -31,7 +31,7 @@ class FullDisk : public InstallPc {
         "\"$3\"; status=$?\n"
         "rm -rf \"$2\" && mkdir \"$2\" && cp -a \"$1/.\" \"$2/\" || exit 1\n"
         "exit $status\n";
-    testsupport::RunOptions o = options(paced(keys), PROGRAM_DISK_1, c);
+    testsupport::RunOptions o = options(keys, PROGRAM_DISK_1, c);
     RunResult r = testsupport::run_program(
         "/usr/bin/unshare", {"-m", "--propagation", "private", "/bin/sh", "-c", script, "sh", c, seed,
                              testsupport::built_program("install")},
