@@ -54,6 +54,7 @@ std::vector<int> children_of(int pid) {
   return out;
 }
 
+// The screens of a first-time installation up to the archiver's first prompt, and the keys for each.
 const std::vector<std::pair<const char*, std::vector<std::string>>> TO_THE_ARCHIVERS_PROMPT = {
     {"First Time Installation", {"f"}},
     {"Enter source drive or ENTER key:", {"Enter"}},
@@ -94,21 +95,9 @@ TEST_F(ProgramDisksTmux, TheArchiversPromptAndNoticeLeaveTheInstallersScreen) {
   Tmux tmux("sh -c " + shell_quoted("cd " + shell_quoted(c) + " && exec env " + shell_quoted("QVR_DRIVES=" + drives()) +
                                     " TZ=UTC QVR_COLORS=truecolor " +
                                     shell_quoted(testsupport::built_program("install"))));
-  struct Step {
-    const char* shown;
-    std::vector<std::string> keys;
-  };
-  const Step steps[] = {
-      {"First Time Installation", {"f"}},
-      {"Enter source drive or ENTER key:", {"Enter"}},
-      {"Enter target drive or ENTER key:", {"Enter"}},
-      {"Select Your Printer", {"Down", "Down", "Down", "Enter"}},
-      {"Your printer is:", {"y"}},
-      {"Source => A  Target => C", {"y"}},
-  };
-  for (const Step& s : steps) {
-    ASSERT_TRUE(tmux.wait_for_text(s.shown)) << s.shown << "\n" << tmux.capture();
-    for (const std::string& k : s.keys) tmux.keys(k);
+  for (const auto& [shown, keys] : TO_THE_ARCHIVERS_PROMPT) {
+    ASSERT_TRUE(tmux.wait_for_text(shown)) << shown << "\n" << tmux.capture();
+    for (const std::string& k : keys) tmux.keys(k);
   }
   ASSERT_TRUE(tmux.wait_for_text("Please insert Program Disk number 2")) << tmux.capture();
   std::string prompt = tmux.capture(true);
