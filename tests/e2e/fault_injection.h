@@ -29,9 +29,9 @@ inline bool strace_usable() {
   return usable == 1;
 }
 
-// The options of a run under strace: the sanitizers' leak check cannot work under a tracer (it
-// would end a sanitised build with 1 and write its complaint), so it is off there.
-inline testsupport::RunOptions under_tracer(testsupport::RunOptions options) {
+// The leak check of a sanitised build cannot run under a tracer: it would end every traced run
+// with status 1, whatever the program did.
+inline testsupport::RunOptions untraceable_checks_off(testsupport::RunOptions options) {
   options.env["ASAN_OPTIONS"] = "detect_leaks=0";
   return options;
 }
@@ -43,7 +43,7 @@ inline std::vector<Call> traced_calls(const std::string& program, const std::vec
   std::vector<std::string> a = {"-qq", "-s", "0", "-e", "signal=none", "-e", "trace=" + kinds, "-o", log,
                                 program};
   a.insert(a.end(), args.begin(), args.end());
-  testsupport::run_program(STRACE, a, under_tracer(options));
+  testsupport::run_program(STRACE, a, untraceable_checks_off(options));
   std::vector<Call> calls;
   std::string text = testsupport::read_file(log), line;
   for (size_t pos = 0; pos < text.size();) {
@@ -77,7 +77,7 @@ inline testsupport::RunResult run_injected(const std::string& program, const std
   std::vector<std::string> a = {"-qq", "-e", "signal=none", "-e", "trace=" + kinds, "-e", "inject=" + inject,
                                 "-o", "/dev/null", program};
   a.insert(a.end(), args.begin(), args.end());
-  return testsupport::run_program(STRACE, a, under_tracer(options));
+  return testsupport::run_program(STRACE, a, untraceable_checks_off(options));
 }
 
 }  // namespace fault_test
