@@ -14,6 +14,12 @@ uint16_t bios_read_key();               // 00h: waits; scan code << 8 | characte
 bool bios_key_ready(uint16_t& key);     // 01h: true and the waiting key (left in the buffer)
 void keyboard_flush();                  // empties the keyboard buffer
 
+// A program that waits for a key by testing for one (bios_key_ready) says so after each test
+// that found none. The key script types its next key only for a program that waits (here, or in
+// bios_read_key): a test alone never finds a script key, so a program that empties the buffer
+// before a prompt, however often, drops only keys typed before, as it would a person's.
+void keyboard_waiting();
+
 // Makes `text` this process's key script from its first key on, whatever the keys came from
 // before (tests feed keys in-process so); false with the parser's message for a malformed script.
 bool use_key_script(std::string_view text, std::string& error);

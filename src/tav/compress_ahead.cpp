@@ -15,17 +15,17 @@
 
 #include "pc/ascii_lower.h"
 #include "pc/file_handles.h"
-#include "pc/process.h"
 #include "pc/dos_names.h"
 #include "tav/archive_format.h"
-#include "tav/compress_pool.h"
+#include "tav/lzw.h"
 #include "tav/run_settings.h"
+#include "tav/staging.h"
+#include "tav/worker_pool.h"
 
 namespace {
 
 constexpr int32_t MAX_AHEAD_SIZE = 4 << 20;  // larger files stream through the temporary file as before
 constexpr size_t MEMORY_BUDGET = 48u << 20;  // for the compressed forms held or being made
-constexpr int MAX_WORKERS = 64;
 // Jobs handed over at most: 48 a core, so that the workers find the next ones while the backup's
 // thread is held by a large file (it hands jobs out only between files). Each holds one of the
 // PC's 255 file handles: at most 192 of them, so that the program's own files always find one.
@@ -35,6 +35,49 @@ constexpr size_t BATCH = 16;
 // Directories listed ahead of the walk at most, so that the memory stays bounded on a tree of
 // directories that hold nothing to compress.
 constexpr size_t MAX_LISTED_AHEAD = 4096;
+
+// The file being compressed, read from its start, summed as the backup sums it.
+struct FileSource {
+  pc::FileAt file;
+  int32_t left;
+  int64_t offset = 0;
+  uint16_t sum = 0;
+  bool failed = false;
+  long read(uint8_t* buffer, long max) {
+    if (left == 0 || failed) return -1;
+    if (max > left) max = left;
+    long n = pc::read_at(file, buffer, static_cast<size_t>(max), offset);
+    if (n <= 0) {
+      failed = true;  // an error, or a file shorter than its size: the backup reads it itself
+      return -1;
+    }
+    offset += n;
+    left -= static_cast<int32_t>(n);
+    sum = checksum_add(sum, buffer, static_cast<size_t>(n));
+    return static_cast<long>(n);
+  }
+};
+
+// A file compressed into memory by a worker, read at offsets through the handle that the backup's
+// thread opened for it (and takes back).
+struct CompressJob : PoolJob {
+  std::string path;  // as stored
+  int32_t size = 0;
+  int handle = -1;
+  pc::FileAt file;
+  std::vector<uint8_t> form;
+  uint16_t sum = 0;
+  bool run() override {
+    thread_local std::unique_ptr<LzwCompressTables> tables;
+    if (!tables) tables = std::make_unique<LzwCompressTables>();
+    FileSource source{file, size};
+    FormSink sink{form};
+    form.reserve(static_cast<size_t>(size) / 2);
+    lzw_compress(*tables, source, sink);
+    sum = source.sum;
+    return !source.failed && source.left == 0;
+  }
+};
 
 struct Planned {
   std::string path;  // as stored
@@ -190,16 +233,6 @@ void fill_window() {
     ++jobs;
   }
   wake_workers(jobs);
-}
-
-int cores_to_use() {
-  if (const char* text = std::getenv("QVR_WORKERS")) {
-    char* end = nullptr;
-    long n = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && n >= 1 && n <= MAX_WORKERS) return static_cast<int>(n);
-  }
-  int n = pc::processors_available();
-  return n > MAX_WORKERS ? MAX_WORKERS : n;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "tav/dialogs.h"
+#include "tav/expand_ahead.h"
 #include "tav/popup.h"
 #include "tav/restore_entries.h"
 #include "tav/restore_files.h"
@@ -65,6 +66,7 @@ bool directory_made(const char* path) {
 
 void extract_files(int count, char** names) {
   ask_disk();
+  start_expanding();
   bool within_current_dir = run_settings.to_current_dir || run_settings.relative;
   const char* bound = nullptr;
   if (!confine_restore(within_current_dir, bound)) fatal_popup("Can't create %s", bound);

@@ -9,6 +9,7 @@
 #include "pc/dos.h"
 #include "tav/cipher.h"
 #include "tav/dialogs.h"
+#include "tav/expand_ahead.h"
 #include "tav/lzw.h"
 #include "tav/restore_entries.h"
 #include "tav/run_settings.h"
@@ -149,6 +150,7 @@ uint16_t run_expander() {
 }  // namespace
 
 uint16_t expand_entry(int test) {
+  if (uint16_t sum = 0; !test && write_expanded_ahead(sum)) return sum;
   reset_stage(test ? MODE_TEST : MODE_EXTRACT, 1);
   return run_expander();
 }

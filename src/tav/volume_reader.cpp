@@ -11,6 +11,7 @@
 #include "pc/drives.h"
 #include "pc/key_codes.h"
 #include "pc/keyboard.h"
+#include "tav/expand_ahead.h"
 #include "tav/popup.h"
 #include "tav/run_settings.h"
 
@@ -56,6 +57,7 @@ int read_volume(int want) {
   uint32_t done = 0;
   if (pc::dos_read(volume_fd, block_buf + block_count, static_cast<uint32_t>(want), done) != 0)
     fatal_popup("Read error %s", run_settings.volume_path);
+  reader.volume_read += done;
   return static_cast<int>(done);
 }
 
@@ -108,6 +110,7 @@ void setup_reader() {
 }
 
 void reset_reader() {
+  forget_expanded();
   if (volume_fd >= 0) pc::dos_close(volume_fd);
   if (reader.target_fd >= 0) pc::dos_close(reader.target_fd);
   volume_fd = -1;
@@ -199,6 +202,7 @@ void ask_disk() {
       pc::err_printf("Read error for file %s\n", run_settings.volume_path);
       end_run(1);
     }
+    reader.volume_read = DISK_HEADER_SIZE;
     decode_disk_header(raw, disk_hdr);
     if (disk_hdr.version != TAV_VERSION) {
       pc::err_printf("This disk was created with version %d\n", disk_hdr.version);
@@ -235,6 +239,7 @@ void disk_status() {
 }
 
 void next_disk() {
+  forget_expanded();
   int status = pc::dos_close(volume_fd);
   volume_fd = -1;
   if (status != 0) {
@@ -279,6 +284,8 @@ int16_t block_fill() {
     reader.handed_out = -1;
   }
 }
+
+int64_t stream_offset() { return reader.volume_read - block_count; }
 
 void block_consume(int n) {
   if (block_count <= n) {

@@ -23,6 +23,7 @@ struct VolumeReader {
   int16_t first_status = 1;         // the first accepted disk has not shown its status yet
   char target_path[TARGET_PATH_SIZE] = "";
   int target_fd = -1;               // the file written (x) or compared (v), -1 when none
+  int64_t volume_read = 0;          // bytes of the volume file read so far, its header included
 };
 
 extern VolumeReader reader;
@@ -37,6 +38,8 @@ void next_disk();
 void disk_status();
 int16_t block_fill();
 void block_consume(int n);
+// The offset in the volume file of the stream's next byte (the first one block_fill gives).
+int64_t stream_offset();
 void wait_drive_ready();
 
 // The message (a format with one %s, filled with arg) in a popup, a key, and the end of the run.

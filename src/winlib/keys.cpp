@@ -41,7 +41,10 @@ int getkey(int* key) {
 }
 
 int get_chr(int filter) {
-  while (!checkkey()) chr_exit();
+  while (!checkkey()) {
+    chr_exit();
+    pc::keyboard_waiting();
+  }
   int key;
   if (getkey(&key)) {
     int code = -key;
@@ -57,7 +60,10 @@ int get_chr(int filter) {
 int inkey(int* key) {
   int waiting = checkkey();
   chr_exit();
-  if (!waiting) return -1;
+  if (!waiting) {
+    pc::keyboard_waiting();
+    return -1;
+  }
   int code = get_chr(0);
   if (code < 0) {
     *key = -code;

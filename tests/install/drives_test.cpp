@@ -19,7 +19,7 @@ Message not_ready(char letter) {
 class Drives : public InstallPc {};
 
 TEST_F(Drives, BothPromptsAcceptTheirStartingTexts) {
-  in_process(paced("{Enter}{Enter}"));
+  in_process("{Enter}{Enter}");
   EXPECT_EQ(ask_drive(), 0);
   EXPECT_STREQ(source, "A");
   EXPECT_STREQ(target, "C");
@@ -40,7 +40,7 @@ TEST_F(Drives, AnswersOfTheSourcePrompt) {
   } cases[] = {{"b", 'b', false}, {"B", 'B', false}, {"c", '*', true}, {"1", '*', true}, {"{Esc}", '*', false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
-    in_process(paced(std::string(k.typed) + "{Enter}k"));
+    in_process(std::string(k.typed) + "{Enter}k");
     EXPECT_EQ(get_source(), k.result);
     EXPECT_EQ(times_shown(INVALID), k.refused ? 1 : 0);
   }
@@ -53,45 +53,45 @@ TEST_F(Drives, AnyLetterPassesTheTargetPrompt) {
   } cases[] = {{"a", 'A'}, {"q", 'Q'}, {"C", 'C'}, {"{Esc}", '*'}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
-    in_process(paced(std::string(k.typed) + "{Enter}"));
+    in_process(std::string(k.typed) + "{Enter}");
     EXPECT_EQ(get_target(), k.result);
     EXPECT_EQ(times_shown(INVALID), 0);
   }
-  in_process(paced("5{Enter}k"));
+  in_process("5{Enter}k");
   EXPECT_EQ(get_target(), '*');
   EXPECT_EQ(times_shown(INVALID), 1);
   // The floppy drive as the target: its checks run against A:.
-  in_process(paced("{Enter}a{Enter}"));
+  in_process("{Enter}a{Enter}");
   EXPECT_EQ(ask_drive(), 0);
   EXPECT_STREQ(target, "A");
   EXPECT_EQ(targetsize, disk_free('A'));
 }
 
 TEST_F(Drives, TheSourceStartsWithTheLetterChosenLastAndTheTargetWithC) {
-  in_process(paced("A{Enter}d{Esc}"));
+  in_process("A{Enter}d{Esc}");
   EXPECT_EQ(ask_drive(), 1);
   EXPECT_STREQ(source, "A");  // the new letter kept
   EXPECT_EQ(target[0], '*');  // not chosen
   // Next time the source prompt starts with "A:", the target prompt with "c:" again.
-  use_keys(paced("{Enter}{Enter}"));
+  use_keys("{Enter}{Enter}");
   EXPECT_EQ(ask_drive(), 0);
   EXPECT_EQ(text_of(key_screens()[0], 12, 13, 2), "A:");
   EXPECT_EQ(text_of(key_screens()[1], 12, 13, 2), "c:");
 }
 
 TEST_F(Drives, ADriveWithoutADiskIsAskedForAfterEveryKeyUntilOneIsInOrEsc) {
-  in_process(paced("{eject A}{Enter}{Enter}kk{insert A 1}k"));
+  in_process("{eject A}{Enter}{Enter}kk{insert A 1}k");
   EXPECT_EQ(ask_drive(), 0);
   EXPECT_EQ(times_shown(not_ready('A')), 3);
 
-  in_process(paced("k{Esc}"));
+  in_process("k{Esc}");
   pc::insert_medium(0, -1);
   EXPECT_EQ(drive_ready('A'), 1);
   EXPECT_EQ(times_shown(not_ready('A')), 2);
 }
 
 TEST_F(Drives, ATargetThatIsNoDriveGetsTheNoticeOnceAndEndsTheOperation) {
-  in_process(paced("{Enter}q{Enter}k"));
+  in_process("{Enter}q{Enter}k");
   EXPECT_EQ(ask_drive(), 1);
   EXPECT_EQ(targetsize, 0);
   EXPECT_EQ(times_shown(not_ready('Q')), 1);
@@ -99,7 +99,7 @@ TEST_F(Drives, ATargetThatIsNoDriveGetsTheNoticeOnceAndEndsTheOperation) {
 
 TEST_F(Drives, ASourceDiskWithoutAFreeByteEndsWithoutAMessage) {
   put(blank + "/full.dat", std::string(730112, 'f'));
-  in_process(paced("{Enter}{Enter}"), BLANK_DISK);
+  in_process("{Enter}{Enter}", BLANK_DISK);
   EXPECT_EQ(disk_free('A'), 0);
   EXPECT_EQ(ask_drive(), 1);
   EXPECT_EQ(key_screens().size(), 2u);  // the two prompts, and no notice after them

@@ -40,7 +40,7 @@ uint8_t at(const Screen& s, int row, int col, int byte) { return s[static_cast<s
 class EntryMenu : public InstallPc {};
 
 TEST_F(EntryMenu, TitleScreenUnderTheMenuAndTheClearedScreenAtTheEnd) {
-  in_process(paced("{Esc}"));
+  in_process("{Esc}");
   char name[] = "install";
   char* argv[] = {name, nullptr};
   EXPECT_EQ(install_entry(1, argv), 0);

@@ -32,7 +32,7 @@ class RunQuivar : public InstallPc {};
 
 TEST_F(RunQuivar, AfterAChangedConfigSysOnlyTheRebootNoticeEveryTime) {
   installed_program(RECORDED);
-  in_process(paced("kk"));
+  in_process("kk");
   config_sys_updated = 1;
   std::snprintf(target, sizeof target, "C");
   EXPECT_EQ(Exec_Quivar(), 0);
@@ -43,7 +43,7 @@ TEST_F(RunQuivar, AfterAChangedConfigSysOnlyTheRebootNoticeEveryTime) {
 
 TEST_F(RunQuivar, WithoutARecordedMapDatabaseTheNotice) {
   installed_program();  // a fresh configuration file: no map name
-  in_process(paced("k"));
+  in_process("k");
   std::snprintf(target, sizeof target, "C");
   EXPECT_EQ(Exec_Quivar(), 0);
   EXPECT_EQ(times_shown(ADD_MAP), 1);
@@ -52,7 +52,7 @@ TEST_F(RunQuivar, WithoutARecordedMapDatabaseTheNotice) {
 
 TEST_F(RunQuivar, EscAtTheTargetPromptNeverStartsTheProduct) {
   installed_program(RECORDED);
-  in_process(paced("{Esc}k"));
+  in_process("{Esc}k");
   std::snprintf(map_fname, sizeof map_fname, "USA.qvr    ");  // read earlier in the run
   EXPECT_EQ(Exec_Quivar(), 0);
   EXPECT_EQ(times_shown(ADD_MAP), 1);
@@ -61,7 +61,7 @@ TEST_F(RunQuivar, EscAtTheTargetPromptNeverStartsTheProduct) {
 
 TEST_F(RunQuivar, AProductThatCannotBeStartedReturnsToTheMenu) {
   installed_program(RECORDED);  // no quivar.exe in C:\quivar
-  in_process(paced("{Enter}"));
+  in_process("{Enter}");
   EXPECT_EQ(Exec_Quivar(), -1);
   EXPECT_STREQ(map_fname, "USA.qvr    ");
   EXPECT_EQ(times_shown(ADD_MAP), 0);

@@ -292,6 +292,16 @@ TEST_P(MapDatabase, NeedsTheInstalledProgram) {
   EXPECT_FALSE(c_has("quivar/files"));
 }
 
+// With the target drive known (from the drive prompts of a first-time installation left at the
+// printer menu) and no map database recorded, the notice takes the key that closes it.
+TEST_P(MapDatabase, TheNoticeOfAMissingDatabaseTakesItsKey) {
+  installed_program("   \r\n01 02 03 05 04 00 02 03 08 09 07 01\r\n10 01 2.000000 \r\nLPT1 03 01 01 02 00 01\r\n");
+  RunResult r = install("f" + DRIVES + "{Esc}" "rk" "e");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(" You MUST 'ADD A MAP DATABASE'\n before running QUIVAR.\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("quivar started"), std::string::npos);
+}
+
 TEST_P(MapDatabase, RunQuivarAsksForTheTargetOnlyWhenNoneWasChosen) {
   installed_program("USA.qvr         \r\n01 02 03 05 04 00 02 03 08 09 07 01\r\n10 01 2.000000 \r\n"
                     "LPT1 03 01 01 02 00 01\r\n");
@@ -303,6 +313,14 @@ TEST_P(MapDatabase, RunQuivarAsksForTheTargetOnlyWhenNoneWasChosen) {
   RunResult esc = install("r{Esc}k" "e");
   ASSERT_EQ(esc.status, 0) << esc.err;
   EXPECT_EQ(esc.out.find("quivar started"), std::string::npos);
+
+  // Esc, then Enter for the notice: the buffer emptied twice before the prompt takes neither.
+  RunResult esc_enter = install("r{Esc}{Enter}");
+  EXPECT_EQ(esc_enter.status, 1) << esc_enter.err;
+  EXPECT_EQ(esc_enter.out.find("quivar started"), std::string::npos);
+  EXPECT_NE(esc_enter.err.find(" You MUST 'ADD A MAP DATABASE'\n"), std::string::npos) << esc_enter.err;
+  EXPECT_NE(esc_enter.err.find(MAIN_MENU.substr(MAIN_MENU.find("  First")) + SCRIPT_ENDED), std::string::npos)
+      << esc_enter.err;
 
   // A product that cannot be started: back to the menu.
   std::filesystem::remove(c + "/quivar/quivar.exe");

@@ -30,19 +30,6 @@ using testsupport::write_file;
 
 using testsupport::noise;
 
-// A key script with a short pause before every key and command. A script key is typed when the
-// program finds the keyboard buffer empty; a pause keeps it from being typed into a buffer that
-// is emptied twice in a row, and gives every key wait a test that finds no key.
-inline std::string paced(const std::string& keys) {
-  std::string script;
-  for (size_t i = 0; i < keys.size();) {
-    size_t n = keys[i] == '{' ? keys.find('}', i) + 1 - i : 1;
-    script += "{wait 50}" + keys.substr(i, n);
-    i += n;
-  }
-  return script;
-}
-
 constexpr int PROGRAM_DISK_1 = 1, PROGRAM_DISK_2 = 2, DATA_DISK = 3, BLANK_DISK = 4;
 
 class InstallPc : public ::testing::Test {
@@ -84,7 +71,7 @@ class InstallPc : public ::testing::Test {
   // The built installer, started in C:'s root with disk `inserted` in drive A.
   RunResult install(const std::string& keys, const std::vector<std::string>& args = {},
                     int inserted = PROGRAM_DISK_1) const {
-    return testsupport::run_program(testsupport::built_program("install"), args, options(paced(keys), inserted, c));
+    return testsupport::run_program(testsupport::built_program("install"), args, options(keys, inserted, c));
   }
 
   // A file or directory of C: by its DOS name, found whatever the case of the host's name: its
@@ -187,7 +174,7 @@ class InstallPc : public ::testing::Test {
     std::string error;
     setenv("QVR_KEYS", keys.c_str(), 1);
     ASSERT_TRUE(pc::use_key_script(keys, error)) << error;
-    paced_script() = keys;
+    test_script() = keys;
     key_screens().clear();
   }
 };

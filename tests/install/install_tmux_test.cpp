@@ -67,4 +67,20 @@ TEST(InstallTmux, AMalformedDriveMapIsToldBeforeAnythingIsDrawn) {
   }
 }
 
+// A terminal of 80x24, the size many open at: the notice says how to leave, and Ctrl-C does.
+TEST(InstallTmux, CtrlCLeavesTheNoticeOfATerminalTooSmall) {
+  if (Tmux::tmux_program().empty()) GTEST_SKIP() << "tmux is not installed";
+  testsupport::TempDir c;
+  Tmux tmux(installer_command(c, ""));
+  // Before or after the installer starts: the notice comes either way.
+  tmux.run({"resize-window", "-t", "0", "-x", "80", "-y", "24"});
+  ASSERT_TRUE(tmux.wait_for_text("Please enlarge it. Ctrl-C leaves.")) << tmux.capture();
+  EXPECT_NE(tmux.capture().find("The terminal has 80 columns and 24 rows"), std::string::npos) << tmux.capture();
+  tmux.keys("C-c");
+  ASSERT_TRUE(tmux.wait_for_text("[status 1]")) << tmux.capture();
+  EXPECT_NE(tmux.capture().find("qvr: ended by Ctrl-C while the terminal was too small for the PC's screen"),
+            std::string::npos) << tmux.capture();
+  EXPECT_EQ(tmux.format("#{alternate_on} #{cursor_flag}"), "0 1");
+}
+
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(MapDatabaseSteps, TheIdentificationFileAndTheSpaceCheck) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
     id_file(k.id);
-    in_process(paced("k"), DATA_DISK);
+    in_process("k", DATA_DISK);
     chosen(k.free_bytes);
     EXPECT_EQ(get_id(), k.result);
     EXPECT_STREQ(mapname, k.mapname);
@@ -91,7 +91,7 @@ TEST_F(MapDatabaseSteps, DeviceNamesAreRefused) {
       {"lpt1", 1}, {"LPT3", 1}, {"clock$", 1}, {"com5", 0}, {"lpt4", 0},  {"cons", 0},  {"clock", 0}};
   for (const auto& k : cases) {
     id_file(k.in + "  Devices\r\n10\r\n1\r\n");
-    in_process(paced("k"), DATA_DISK);
+    in_process("k", DATA_DISK);
     chosen(100);
     EXPECT_EQ(get_id(), k.want) << on_case(k);
     const Message refused = {"not a file name", 5, 10, 4, 45, 4,
@@ -109,7 +109,7 @@ TEST_F(MapDatabaseSteps, DataDisk1IsAskedForTwice) {
   } cases[] = {{"{insert A 3}k", 0, 0}, {"k{insert A 3}k", 0, 1}, {"kk", 1, 1}, {"k{Esc}", 1, 1}, {"{Esc}", 1, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.keys);
-    in_process(paced(k.keys), BLANK_DISK);
+    in_process(k.keys, BLANK_DISK);
     chosen(100);
     EXPECT_EQ(get_id(), k.result);
     EXPECT_EQ(times_shown(INSERT_DATA_DISK), 1);
@@ -119,18 +119,18 @@ TEST_F(MapDatabaseSteps, DataDisk1IsAskedForTwice) {
 
 TEST_F(MapDatabaseSteps, NoticesOfAddDatabase) {
   id_file("usa  United States\r\n20000\r\n3\r\n");
-  in_process(paced("{Enter}{Enter}k"), DATA_DISK);
+  in_process("{Enter}{Enter}k", DATA_DISK);
   EXPECT_EQ(add_database(), 1);
   EXPECT_EQ(times_shown(NOT_INSTALLED), 1);
 
   installed_program();
   // No map file on the data disk: the summary, then its notice.
-  in_process(paced("{Enter}{Enter}kk"), DATA_DISK);
+  in_process("{Enter}{Enter}kk", DATA_DISK);
   EXPECT_EQ(add_database(), 1);
   EXPECT_EQ(times_shown(SUMMARY), 1);
   EXPECT_EQ(times_shown(NO_MAP_FILE), 1);
   // Esc at the summary ends it there.
-  in_process(paced("{Enter}{Enter}{Esc}"), DATA_DISK);
+  in_process("{Enter}{Enter}{Esc}", DATA_DISK);
   EXPECT_EQ(add_database(), 1);
   EXPECT_EQ(times_shown(SUMMARY), 1);
   EXPECT_EQ(times_shown(NO_MAP_FILE), 0);
@@ -143,7 +143,7 @@ TEST_F(MapDatabaseSteps, AConfigurationThatCannotBeWrittenIsReported) {
   installed_program();
   std::filesystem::remove(c + "/quivar/config.ini");
   std::filesystem::create_directories(c + "/quivar/config.ini");
-  in_process(paced("{Enter}{Enter}kk"), DATA_DISK);
+  in_process("{Enter}{Enter}kk", DATA_DISK);
   EXPECT_EQ(add_database(), 1);
   EXPECT_EQ(times_shown(config_not_written("Access denied")), 1);
   EXPECT_EQ(c_file("quivar/maps/usa.dat"), map_data);

@@ -15,7 +15,7 @@ std::vector<testsupport::Screen>& key_screens() {
   return screens;
 }
 
-std::string& paced_script() {
+std::string& test_script() {
   static std::string script;
   return script;
 }
@@ -82,7 +82,7 @@ extern "C" bool __wrap__ZN2pc14bios_key_readyERt(uint16_t& code) {
   bool ready = __real__ZN2pc14bios_key_readyERt(code);
   static size_t last_key = std::string::npos;
   size_t key = pc::shared_state().key_script_pos;
-  const std::string& script = install_test::paced_script();
+  const std::string& script = install_test::test_script();
   if (ready || key >= script.size()) return ready;  // a key, the script read, or another test's
   for (bool command = true; command;) {
     command = false;

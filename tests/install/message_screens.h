@@ -9,8 +9,8 @@
 
 namespace install_test {
 
-// The key script of this process, in which every key follows a pause ({wait N}).
-std::string& paced_script();
+// The key script of this process.
+std::string& test_script();
 // The screen at every key wait, as it stood when the key came.
 std::vector<testsupport::Screen>& key_screens();
 

@@ -95,7 +95,7 @@ class PrinterChoice : public InstallPc {
 };
 
 TEST_F(PrinterChoice, TheChosenPositionReachesLine4) {
-  use_keys(paced("{Down}{Down}{Down}{Enter}y"));
+  use_keys("{Down}{Down}{Down}{Enter}y");
   EXPECT_EQ(printer_setup(), 0);
   EXPECT_EQ(printer.number, 4);
   // The menu lists the eight printers under its title; the question at (10, 10) names the choice.
@@ -142,9 +142,9 @@ TEST_F(PrinterChoice, EscNoOrNoSourceDiskTouchesNothing) {
     int not_ready;
   } cases[] = {{"{Esc}", 0}, {"{Enter}n", 0}, {"{eject A}{Enter}y{Esc}", 1}};
   for (const Case& t : cases) {
-    use_keys(paced(t.keys));
+    use_keys(t.keys);
     EXPECT_EQ(printer_setup(), 1) << t.keys;
-    EXPECT_EQ(pc::shared_state().key_script_pos, paced(t.keys).size()) << t.keys;  // every key asked for
+    EXPECT_EQ(pc::shared_state().key_script_pos, std::strlen(t.keys)) << t.keys;  // every key asked for
     EXPECT_EQ(times_shown(not_ready), t.not_ready) << t.keys;
     EXPECT_EQ(printer.number, 0);
   }

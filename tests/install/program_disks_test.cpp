@@ -42,7 +42,7 @@ class ProgramDisks : public InstallPc {
 };
 
 TEST_F(ProgramDisks, TheQuestionNamesTheDrivesAndTheTargetsFreeBytes) {
-  in_process(paced("n"));
+  in_process("n");
   chosen("A", "C");
   EXPECT_EQ(install_disk(), 1);
   // The free bytes of the host's disk, which other programs change meanwhile.
@@ -55,7 +55,7 @@ TEST_F(ProgramDisks, TheQuestionNamesTheDrivesAndTheTargetsFreeBytes) {
 }
 
 TEST_F(ProgramDisks, ATargetThatIsNoDriveIsAskedAboutWithZeroBytes) {
-  in_process(paced("kn"));
+  in_process("kn");
   chosen("A", "Q");
   EXPECT_EQ(install_disk(), 1);
   EXPECT_EQ(times_shown(NOT_READY_Q), 1);
@@ -84,7 +84,7 @@ TEST_F(ProgramDisks, NoticesAndResults) {
     SCOPED_TRACE(k.name);
     std::filesystem::remove_all(c + "/quivar");
     if (!k.archive) std::filesystem::rename(p1 + "/quivar.tav", p1 + "/quivar.tv0");
-    in_process(paced(k.keys), k.inserted);
+    in_process(k.keys, k.inserted);
     chosen("A", "C");
     EXPECT_EQ(install_disk(), k.result);
     for (const Message& m : {WRONG_DISK, WRONG_ARCHIVE, WRONG_ARCHIVE_LATER, FAILED, COMPLETED}) {
@@ -103,7 +103,7 @@ TEST_F(ProgramDisks, NoticesAndResults) {
 TEST_F(ProgramDisks, AConfigurationThatCannotBeWrittenIsReported) {
   std::filesystem::create_directories(c + "/quivar/config.ini");
   write_file(c + "/CONFIG.SYS", "FILES=20\r\n");
-  in_process(paced("y{insert A 2}kk"));
+  in_process("y{insert A 2}kk");
   chosen("A", "C");
   EXPECT_EQ(install_disk(), 1);
   EXPECT_EQ(times_shown(config_not_written("Access denied")), 1);
@@ -114,7 +114,7 @@ TEST_F(ProgramDisks, AConfigurationThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(ProgramDisks, TheArchiverRunsOnTheTargetDriveAndLeavesTheScreenAsItWas) {
-  in_process(paced("{insert A 2}k"));
+  in_process("{insert A 2}k");
   testsupport::fill_pattern();
   const testsupport::Screen before = testsupport::screen();
   EXPECT_EQ(sys_command("C:"), 0);

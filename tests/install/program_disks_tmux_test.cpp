@@ -2,7 +2,10 @@
 // installer's screen, the Ctrl-F4 notice on the bottom row, and the installer's screen left as it
 // was by both.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,25 +36,68 @@ std::vector<std::string> rows_of(const std::string& captured, std::initializer_l
   return out;
 }
 
+// The processes whose parent is `pid`, from /proc.
+std::vector<int> children_of(int pid) {
+  std::vector<int> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    int ppid = 0, child = 0;
+    char state = 0;
+    if (std::sscanf(line.c_str(), "%d", &child) == 1 && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
+        ppid == pid)
+      out.push_back(child);
+  }
+  return out;
+}
+
+// The screens of a first-time installation up to the archiver's first prompt, and the keys for each.
+const std::vector<std::pair<const char*, std::vector<std::string>>> TO_THE_ARCHIVERS_PROMPT = {
+    {"First Time Installation", {"f"}},
+    {"Enter source drive or ENTER key:", {"Enter"}},
+    {"Enter target drive or ENTER key:", {"Enter"}},
+    {"Select Your Printer", {"Down", "Down", "Down", "Enter"}},
+    {"Your printer is:", {"y"}},
+    {"Source => A  Target => C", {"y"}},
+};
+
+// A signal that ends the installer while its archiver waits at a disk prompt ends the archiver
+// first; the installer waits for it, then gives the terminal back, and nothing lives on to write
+// into the shell.
+TEST_F(ProgramDisksTmux, ASignalThatEndsTheInstallerEndsItsArchiverFirst) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sig);
+    std::string pid_file = tmp.path() + "/pid." + std::to_string(sig);
+    Tmux tmux("sh -c " + shell_quoted("cd " + shell_quoted(c) + " && sh -c 'echo $$ > \"$0\"; exec \"$@\"' " +
+                                      shell_quoted(pid_file) + " env " + shell_quoted("QVR_DRIVES=" + drives()) +
+                                      " TZ=UTC " + shell_quoted(testsupport::built_program("install")) +
+                                      "; echo \"[status $?]\"; sleep 60"));
+    for (const auto& [shown, keys] : TO_THE_ARCHIVERS_PROMPT) {
+      ASSERT_TRUE(tmux.wait_for_text(shown)) << shown << "\n" << tmux.capture();
+      for (const std::string& k : keys) tmux.keys(k);
+    }
+    ASSERT_TRUE(tmux.wait_for_text("Please insert Program Disk number 2")) << tmux.capture();
+    int installer = std::stoi(testsupport::read_file(pid_file));
+    std::vector<int> archiver = children_of(installer);
+    ASSERT_EQ(archiver.size(), 1u);
+    ASSERT_EQ(kill(installer, sig), 0);
+    ASSERT_TRUE(tmux.wait_for_text("[status " + std::to_string(128 + sig) + "]")) << tmux.capture();
+    EXPECT_NE(kill(archiver[0], 0), 0) << "the archiver lives on";
+    EXPECT_EQ(tmux.format("#{alternate_on} #{mouse_any_flag} #{cursor_flag}"), "0 0 1");
+    EXPECT_EQ(tmux.capture().find("Please insert"), std::string::npos) << tmux.capture();
+  }
+}
+
 TEST_F(ProgramDisksTmux, TheArchiversPromptAndNoticeLeaveTheInstallersScreen) {
   Tmux tmux("sh -c " + shell_quoted("cd " + shell_quoted(c) + " && exec env " + shell_quoted("QVR_DRIVES=" + drives()) +
                                     " TZ=UTC QVR_COLORS=truecolor " +
                                     shell_quoted(testsupport::built_program("install"))));
-  struct Step {
-    const char* shown;
-    std::vector<std::string> keys;
-  };
-  const Step steps[] = {
-      {"First Time Installation", {"f"}},
-      {"Enter source drive or ENTER key:", {"Enter"}},
-      {"Enter target drive or ENTER key:", {"Enter"}},
-      {"Select Your Printer", {"Down", "Down", "Down", "Enter"}},
-      {"Your printer is:", {"y"}},
-      {"Source => A  Target => C", {"y"}},
-  };
-  for (const Step& s : steps) {
-    ASSERT_TRUE(tmux.wait_for_text(s.shown)) << s.shown << "\n" << tmux.capture();
-    for (const std::string& k : s.keys) tmux.keys(k);
+  for (const auto& [shown, keys] : TO_THE_ARCHIVERS_PROMPT) {
+    ASSERT_TRUE(tmux.wait_for_text(shown)) << shown << "\n" << tmux.capture();
+    for (const std::string& k : keys) tmux.keys(k);
   }
   ASSERT_TRUE(tmux.wait_for_text("Please insert Program Disk number 2")) << tmux.capture();
   std::string prompt = tmux.capture(true);

@@ -129,7 +129,7 @@ class StartupFiles : public InstallPc {
 };
 
 TEST_F(StartupFiles, ConfigSysIsRaisedWithItsBackupAndTheNotice) {
-  use_keys(paced(" "));
+  use_keys(" ");
   EXPECT_EQ(ck_config_sys(), 0);
   EXPECT_EQ(times_shown(REBOOT), 1);
   EXPECT_EQ(config_sys_updated, 1);
@@ -137,7 +137,7 @@ TEST_F(StartupFiles, ConfigSysIsRaisedWithItsBackupAndTheNotice) {
   EXPECT_EQ(on_c("CONFIG.MAP"), config_sys);
   EXPECT_EQ(root(), " AUTOEXEC.BAT CONFIG.MAP CONFIG.SYS QUIVAR");
 
-  use_keys(paced(" "));
+  use_keys(" ");
   config_sys_updated = 0;
   EXPECT_EQ(ck_config_sys(), 0);  // now FILES=30: nothing changes, nothing is shown
   EXPECT_TRUE(key_screens().empty());
@@ -150,14 +150,14 @@ TEST_F(StartupFiles, ConfigSysIsRaisedWithItsBackupAndTheNotice) {
 
 TEST_F(StartupFiles, AFailedReplacementChangesNothingAndClaimsNothing) {
   ASSERT_EQ(pc::dos_set_attributes("C:\\CONFIG.SYS", pc::ATTR_READ_ONLY), 0);
-  use_keys(paced(" "));
+  use_keys(" ");
   EXPECT_EQ(ck_config_sys(), 0);
   EXPECT_TRUE(key_screens().empty());
   EXPECT_EQ(config_sys_updated, 0);
   EXPECT_EQ(on_c("CONFIG.SYS"), config_sys);
 
   ASSERT_EQ(pc::dos_set_attributes("C:\\AUTOEXEC.BAT", pc::ATTR_READ_ONLY), 0);
-  use_keys(paced("y "));
+  use_keys("y ");
   EXPECT_EQ(upt_autoexec_bat(), 1);
   EXPECT_EQ(key_screens().size(), 1u);  // the question only
   EXPECT_EQ(times_shown(PATH_CHANGED), 0);
@@ -167,7 +167,7 @@ TEST_F(StartupFiles, AFailedReplacementChangesNothingAndClaimsNothing) {
 }
 
 TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
-  use_keys(paced("n"));
+  use_keys("n");
   EXPECT_EQ(upt_autoexec_bat(), 1);  // declined: nothing written
   ASSERT_EQ(key_screens().size(), 1u);
   // The YES/NO/CANCEL box at (10, 10): its lines from row 11, column 11.
@@ -178,7 +178,7 @@ TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), autoexec);
   EXPECT_EQ(root(), " AUTOEXEC.BAT CONFIG.SYS QUIVAR");
 
-  use_keys(paced("y "));
+  use_keys("y ");
   EXPECT_EQ(upt_autoexec_bat(), 0);
   EXPECT_EQ(times_shown(PATH_CHANGED), 1);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), new_autoexec);
@@ -186,7 +186,7 @@ TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
   EXPECT_EQ(read_file(c + "/QUIVAR/bat/quivar.bat"), "CD C:\\QUIVAR\r\nQUIVAR\r\n");
   EXPECT_EQ(root(), " AUTOEXEC.BAT AUTOEXEC.MAP CONFIG.SYS QUIVAR");
 
-  use_keys(paced("y "));
+  use_keys("y ");
   EXPECT_EQ(upt_autoexec_bat(), 1);  // the entry is there: nothing is asked
   EXPECT_TRUE(key_screens().empty());
   std::filesystem::remove(c + "/AUTOEXEC.BAT");
@@ -197,7 +197,7 @@ TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
 // AUTOEXEC.BAT as it was and claims nothing, and an entry found without its batch file gets it.
 TEST_F(StartupFiles, TheBatchFileIsWrittenBeforeThePathNamesIt) {
   write_file(c + "/QUIVAR/BAT", "a file where the directory goes");
-  use_keys(paced("y "));
+  use_keys("y ");
   EXPECT_EQ(upt_autoexec_bat(), 1);
   EXPECT_EQ(times_shown(PATH_CHANGED), 0);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), autoexec);
@@ -206,7 +206,7 @@ TEST_F(StartupFiles, TheBatchFileIsWrittenBeforeThePathNamesIt) {
 
   std::filesystem::remove(c + "/QUIVAR/BAT");
   write_file(c + "/AUTOEXEC.BAT", new_autoexec);
-  use_keys(paced("y "));
+  use_keys("y ");
   EXPECT_EQ(upt_autoexec_bat(), 1);
   EXPECT_TRUE(key_screens().empty());  // nothing asked, nothing shown
   EXPECT_EQ(on_c("QUIVAR/BAT/QUIVAR.BAT"), "CD C:\\QUIVAR\r\nQUIVAR\r\n");

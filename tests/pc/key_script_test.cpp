@@ -93,7 +93,11 @@ TEST(KeyScript, AProcessCanTakeAScriptOfItsOwnAndStartItAgain) {
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(use_key_script("q{F1}", error)) << error;
     uint16_t key = 0;
-    EXPECT_FALSE(bios_key_ready(key));  // typed when the buffer was found empty
+    // A test alone (a program emptying the buffer) never finds a script key; one by a program
+    // that waits does.
+    EXPECT_FALSE(bios_key_ready(key));
+    EXPECT_FALSE(bios_key_ready(key));
+    keyboard_waiting();
     EXPECT_TRUE(bios_key_ready(key));
     EXPECT_EQ(key, 0x1071);
     EXPECT_EQ(bios_read_key(), 0x1071);

@@ -163,7 +163,7 @@ TEST_F(TerminalTmux, TheTerminalIsRestoredAfterSigterm) {
 // together the whole text broken only between words.
 void expect_notice(Tmux& tmux, int cols, int rows) {
   const std::string text = "The terminal has " + std::to_string(cols) + " columns and " + std::to_string(rows) +
-                           " rows; the PC's screen needs 80 columns and 25 rows. Please enlarge it.";
+                           " rows; the PC's screen needs 80 columns and 25 rows. Please enlarge it. Ctrl-C leaves.";
   auto shown = [&](bool check) {
     std::string joined;
     for (const std::string& line : tmux.lines()) {

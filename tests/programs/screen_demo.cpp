@@ -110,6 +110,7 @@ void log_key(uint16_t key) {
 uint16_t next_key(pc::MouseRegs& last) {
   uint16_t key;
   while (!pc::bios_key_ready(key)) {
+    pc::keyboard_waiting();
     pc::MouseRegs now{3, 0, 0, 0};
     pc::mouse_int33(now);
     if (now.bx != last.bx || now.cx != last.cx || now.dx != last.dx) {

@@ -58,11 +58,14 @@ TEST(Keys, GetkeyStoresTheCharacterOrTheScanCode) {
 TEST(Keys, InkeySplitsTheSignAndDoesNotWait) {
   keys("{Up}ab");
   int key = 99;
-  EXPECT_EQ(inkey(&key), -1);  // the script types its key once the buffer was found empty
+  EXPECT_EQ(inkey(&key), -1);  // inkey waits: the script types its key for the next test
   EXPECT_EQ(key, 99);
   EXPECT_EQ(inkey(&key), 1);
   EXPECT_EQ(key, 72);
+  // Tests alone, as a program that empties the buffer makes them, find no script key.
   EXPECT_EQ(checkkey(), 0);
+  EXPECT_EQ(checkkey(), 0);
+  EXPECT_EQ(inkey(&key), -1);
   EXPECT_EQ(checkkey(), 1);
   EXPECT_EQ(checkkey(), 1);  // the key stays in the buffer
   EXPECT_EQ(inkey(&key), 0);

@@ -35,8 +35,7 @@ constexpr int SCRIPT_END = -1;
 // The key script and where this process stands in it; the position itself is the run's.
 struct Script {
   std::vector<ScriptItem> items;
-  bool typed = false;     // the next key has been "typed": the next test for a key sees it
-  bool end_seen = false;  // a test for a key found the end already
+  bool typed = false;     // the program waits: the next key is "typed", and the next test sees it
   bool pausing = false;
   Clock::time_point pause_end;
 };
@@ -179,6 +178,13 @@ void pump(int timeout_ms) {
   }
 }
 
+// While the too-small notice holds the keys, Ctrl-C among them ends the program: the notice says
+// so, and a person at a terminal that cannot grow has no other way out.
+void leave_at_notice(const std::deque<uint16_t>& keys) {
+  if (terminal_holds_keys() && std::find(keys.begin(), keys.end(), KEY_CTRL_C) != keys.end())
+    terminal_end_run("qvr: ended by Ctrl-C while the terminal was too small for the PC's screen\n");
+}
+
 // Ctrl-C and Ctrl-Break go to the reader, and are a break too where a handler is installed.
 uint16_t deliver(uint16_t key) {
   if ((key == KEY_CTRL_C || key == KEY_CTRL_BREAK) && break_handler_installed()) {
@@ -201,7 +207,6 @@ uint16_t bios_read_key() {
     const ScriptItem& item = s.items[static_cast<size_t>(i)];
     shared_state().key_script_pos = static_cast<uint32_t>(item.start + item.length);
     s.typed = false;
-    s.end_seen = false;
     return deliver(item.code);
   }
   std::deque<uint16_t>& keys = input_keys();
@@ -210,6 +215,7 @@ uint16_t bios_read_key() {
     screen_update();
     poll_break();
     pump(terminal_wake_ms());
+    leave_at_notice(keys);
   }
   terminal_key_wait(false);
   uint16_t key = keys.front();
@@ -228,28 +234,26 @@ bool bios_key_ready(uint16_t& key) {
       delay_ms(1);
       return false;
     }
+    // A test at the end is a look; a test by a program that waits is waiting for a key.
     if (i == SCRIPT_END) {
-      // One test at the end is a look; testing again is waiting for a key.
-      if (s.end_seen) script_ended();
-      s.end_seen = true;
+      if (s.typed) script_ended();
       return false;
     }
-    s.end_seen = false;
-    if (!s.typed) {
-      // The script types its next key when the program finds the buffer empty, so that emptying
-      // the buffer before a prompt does not swallow the script.
-      s.typed = true;
-      return false;
-    }
+    if (!s.typed) return false;
     key = s.items[static_cast<size_t>(i)].code;
     return true;
   }
   std::deque<uint16_t>& keys = input_keys();
   pump(0);
   if (keys.empty()) pump(5);  // a program that polls for keys does not spin the processor
+  leave_at_notice(keys);
   if (keys.empty() || terminal_holds_keys()) return false;
   key = keys.front();
   return true;
+}
+
+void keyboard_waiting() {
+  if (source() == Source::script) script().typed = true;
 }
 
 void keyboard_flush() {

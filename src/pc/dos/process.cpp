@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +155,7 @@ int prepare_start(const char* program, const char* const argv[], const char* con
 // not see the child's breaks.
 class InterruptsToChild {
  public:
+  const struct sigaction& before() const { return saved_; }
   InterruptsToChild() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
@@ -169,6 +171,91 @@ class InterruptsToChild {
   struct sigaction saved_ {};
 };
 
+// While a child runs, a signal that ends this program (SIGTERM, SIGHUP, and SIGINT sent to it
+// alone where it handles no breaks; Ctrl-C at the terminal reaches the child itself) ends the
+// child first: the child gets the signal (SIGTERM for SIGINT, which a child that handles breaks
+// would take as a break), is waited for (killed after two seconds that it does not end), and only
+// then does the signal end this program as it would have, the terminal restored after the child
+// has given it back. The signals are blocked from before the fork until the child is known, so
+// that none slips between.
+constexpr int CHILD_ENDING[] = {SIGTERM, SIGHUP, SIGINT};
+volatile sig_atomic_t running_child = 0;
+volatile sig_atomic_t child_waited = 0;
+int child_status = 0;
+struct sigaction ending_before[3];
+
+void end_child_first(int sig, siginfo_t* info, void*) {
+  if (sig == SIGINT && info && info->si_code == SI_KERNEL) return;  // the terminal's Ctrl-C
+  pid_t child = running_child;
+  if (child > 0 && !child_waited) {
+    kill(child, sig == SIGINT ? SIGTERM : sig);
+    const timespec step{0, 10 * 1000 * 1000};
+    int ended = 0;
+    for (int i = 0; i < 200 && (ended = waitpid(child, &child_status, WNOHANG)) == 0; ++i) nanosleep(&step, nullptr);
+    if (ended == 0) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &child_status, 0) < 0 && errno == EINTR) {
+      }
+    }
+    child_waited = 1;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (CHILD_ENDING[i] == sig) sigaction(sig, &ending_before[i], nullptr);
+  raise(sig);  // taken as before once this handler returns
+}
+
+class ChildEndsFirst {
+ public:
+  explicit ChildEndsFirst(const struct sigaction& interrupt_before) {
+    sigemptyset(&blocked_);
+    for (int i = 0; i < 3; ++i) {
+      int sig = CHILD_ENDING[i];
+      struct sigaction current {};
+      sigaction(sig, nullptr, &current);
+      ending_before[i] = sig == SIGINT ? interrupt_before : current;
+      // A signal that would not end the program is left as it is.
+      bool ends = ending_before[i].sa_handler != SIG_IGN && (sig != SIGINT || !break_handler_installed());
+      if (!ends) continue;
+      struct sigaction sa {};
+      sa.sa_sigaction = end_child_first;
+      sa.sa_flags = SA_SIGINFO | SA_RESTART;
+      sigemptyset(&sa.sa_mask);
+      for (int other : CHILD_ENDING) sigaddset(&sa.sa_mask, other);
+      sigaction(sig, &sa, nullptr);
+      sigaddset(&blocked_, sig);
+      saved_[i] = current;
+      set_[i] = true;
+    }
+    child_waited = 0;
+    sigprocmask(SIG_BLOCK, &blocked_, &mask_before_);
+  }
+  // In the parent once the child is known.
+  void started(pid_t child) {
+    running_child = child;
+    sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
+  }
+  // In the child before it starts its program: the actions and the mask as they were.
+  void in_child() {
+    for (int i = 0; i < 3; ++i)
+      if (set_[i]) sigaction(CHILD_ENDING[i], &saved_[i], nullptr);
+    sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
+  }
+  ~ChildEndsFirst() {
+    sigprocmask(SIG_BLOCK, &blocked_, nullptr);
+    running_child = 0;
+    for (int i = 0; i < 3; ++i)
+      if (set_[i]) sigaction(CHILD_ENDING[i], &saved_[i], nullptr);
+    sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
+  }
+  ChildEndsFirst(const ChildEndsFirst&) = delete;
+  ChildEndsFirst& operator=(const ChildEndsFirst&) = delete;
+
+ private:
+  sigset_t blocked_, mask_before_;
+  struct sigaction saved_[3] {};
+  bool set_[3] = {};
+};
+
 }  // namespace
 
 
@@ -180,6 +267,7 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return DOS_INSUFFICIENT_MEMORY;
   InterruptsToChild interrupts;
+  ChildEndsFirst child_first(interrupts.before());
   pid_t pid = fork();
   if (pid < 0) {
     ::close(report[0]);
@@ -187,6 +275,7 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
     return DOS_INSUFFICIENT_MEMORY;
   }
   if (pid == 0) {
+    child_first.in_child();
     signal(SIGINT, interrupts.ignored_before() ? SIG_IGN : SIG_DFL);
     enter_directory(start.cwd);
     execve(start.program.c_str(), start.argv.data(), start.envp.data());
@@ -195,6 +284,7 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
     (void)ignored;
     _exit(127);
   }
+  child_first.started(pid);
   ::close(report[1]);
   int error = 0;
   ssize_t n;
@@ -204,6 +294,7 @@ int spawn_wait(const char* program, const char* const argv[], int& exit_status,
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (child_waited) status = child_status;  // waited for by a signal that ends this program
   if (n == static_cast<ssize_t>(sizeof error)) return dos_error_of_exec(error);
   exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return DOS_OK;

@@ -490,7 +490,7 @@ void screen_update() {
   if (t.rows < SCREEN_ROWS || t.cols < SCREEN_COLS) {
     if (!t.notice) {
       send(notice_screen("The terminal has " + std::to_string(t.cols) + " columns and " + std::to_string(t.rows) +
-                             " rows; the PC's screen needs 80 columns and 25 rows. Please enlarge it.",
+                             " rows; the PC's screen needs 80 columns and 25 rows. Please enlarge it. Ctrl-C leaves.",
                          t.cols, t.rows));
       t.notice = true;
     }

@@ -1,13 +1,12 @@
-// The compression workers: a bounded ring of jobs with one producer (the backup's thread) and any
-// number of takers, one semaphore count for each job handed over, and a wait on the job itself.
-#include "tav/compress_pool.h"
+// The workers: a bounded ring of jobs with one producer (the program's thread) and any number of
+// takers, a count of the jobs handed over, and a wait on the job itself.
+#include "tav/worker_pool.h"
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
-#include "tav/archive_format.h"
-#include "tav/lzw.h"
-#include "tav/staging.h"
+#include "pc/process.h"
 
 namespace {
 
@@ -20,7 +19,7 @@ class JobRing {
     for (size_t i = 0; i < SIZE; ++i) cells_[i].sequence.store(i, std::memory_order_relaxed);
   }
   // The one producer's side.
-  bool push(const std::shared_ptr<CompressJob>& job) {
+  bool push(const std::shared_ptr<PoolJob>& job) {
     Cell& cell = cells_[tail_ % SIZE];
     if (cell.sequence.load(std::memory_order_acquire) != tail_) return false;
     cell.job = job;
@@ -29,7 +28,7 @@ class JobRing {
     return true;
   }
   // Any thread's: the oldest job handed over and not yet taken from the ring, or none.
-  std::shared_ptr<CompressJob> pop() {
+  std::shared_ptr<PoolJob> pop() {
     size_t head = head_.load(std::memory_order_relaxed);
     for (;;) {
       Cell& cell = cells_[head % SIZE];
@@ -39,7 +38,7 @@ class JobRing {
       if (lag > 0) {
         head = head_.load(std::memory_order_relaxed);
       } else if (head_.compare_exchange_weak(head, head + 1, std::memory_order_relaxed)) {
-        std::shared_ptr<CompressJob> job = std::move(cell.job);
+        std::shared_ptr<PoolJob> job = std::move(cell.job);
         cell.sequence.store(head + SIZE, std::memory_order_release);
         return job;
       }
@@ -50,7 +49,7 @@ class JobRing {
   static constexpr size_t SIZE = 256;  // above the most jobs handed over at once
   struct Cell {
     std::atomic<size_t> sequence;
-    std::shared_ptr<CompressJob> job;
+    std::shared_ptr<PoolJob> job;
   };
   Cell cells_[SIZE];
   alignas(64) std::atomic<size_t> head_{0};
@@ -100,53 +99,26 @@ Pool& pool() {
   return p;
 }
 
-// The file being compressed, read from its start, summed as the backup sums it.
-struct FileSource {
-  pc::FileAt file;
-  int32_t left;
-  int64_t offset = 0;
-  uint16_t sum = 0;
-  bool failed = false;
-  long read(uint8_t* buffer, long max) {
-    if (left == 0 || failed) return -1;
-    if (max > left) max = left;
-    long n = pc::read_at(file, buffer, static_cast<size_t>(max), offset);
-    if (n <= 0) {
-      failed = true;  // an error, or a file shorter than its size: the backup reads it itself
-      return -1;
-    }
-    offset += n;
-    left -= static_cast<int32_t>(n);
-    sum = checksum_add(sum, buffer, static_cast<size_t>(n));
-    return static_cast<long>(n);
-  }
-};
+constexpr int MAX_WORKERS = 64;
 
-// Compresses a job that the calling thread has claimed, and wakes a thread waiting for it.
-void compress_job(LzwCompressTables& tables, CompressJob& job) {
-  FileSource source{job.file, job.size};
-  FormSink sink{job.form};
-  job.form.reserve(static_cast<size_t>(job.size) / 2);
-  lzw_compress(tables, source, sink);
-  job.sum = source.sum;
-  job.state.store(source.failed || source.left != 0 ? CompressJob::failed : CompressJob::done,
-                  std::memory_order_release);
+// Runs a job that the calling thread has claimed, and wakes a thread waiting for it.
+void finish(PoolJob& job) {
+  job.state.store(job.run() ? PoolJob::done : PoolJob::failed, std::memory_order_release);
   job.state.notify_one();
 }
 
-bool claim(CompressJob& job) {
-  int queued = CompressJob::queued;
-  return job.state.compare_exchange_strong(queued, CompressJob::running, std::memory_order_acquire);
+bool claim(PoolJob& job) {
+  int queued = PoolJob::queued;
+  return job.state.compare_exchange_strong(queued, PoolJob::running, std::memory_order_acquire);
 }
 
 void run_worker() {
   Pool& p = pool();
-  auto tables = std::make_unique<LzwCompressTables>();
   for (;;) {
     p.handed.acquire();
     if (p.stopping.load(std::memory_order_relaxed)) return;
     // The job may have been taken by the backup's thread already, or withdrawn.
-    if (std::shared_ptr<CompressJob> job = p.ring.pop(); job && claim(*job)) compress_job(*tables, *job);
+    if (std::shared_ptr<PoolJob> job = p.ring.pop(); job && claim(*job)) finish(*job);
   }
 }
 
@@ -160,6 +132,16 @@ void stop_workers() {
 
 }  // namespace
 
+int cores_to_use() {
+  if (const char* text = std::getenv("QVR_WORKERS")) {
+    char* end = nullptr;
+    long n = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && n >= 1 && n <= MAX_WORKERS) return static_cast<int>(n);
+  }
+  int n = pc::processors_available();
+  return n > MAX_WORKERS ? MAX_WORKERS : n;
+}
+
 void start_pool(int workers) {
   Pool& p = pool();
   if (workers <= 0 || !p.workers.empty()) return;
@@ -169,27 +151,24 @@ void start_pool(int workers) {
 
 bool pool_started() { return !pool().workers.empty(); }
 
-bool hand_over(const std::shared_ptr<CompressJob>& job) { return pool().ring.push(job); }
+bool hand_over(const std::shared_ptr<PoolJob>& job) { return pool().ring.push(job); }
 
 void wake_workers(int jobs) {
   if (jobs > 0) pool().handed.release(jobs);
 }
 
-bool take_back(CompressJob& job) {
-  static std::unique_ptr<LzwCompressTables> tables;
+bool take_back(PoolJob& job) {
   int state = job.state.load(std::memory_order_acquire);
-  if (state == CompressJob::queued) {
-    // Not begun: withdrawn, for the backup to compress the file itself as it reads it.
-    if (job.state.compare_exchange_strong(state, CompressJob::failed, std::memory_order_acquire)) return false;
+  // Not begun: withdrawn, for the caller to do the work itself as it goes.
+  if (state == PoolJob::queued &&
+      job.state.compare_exchange_strong(state, PoolJob::failed, std::memory_order_acquire))
+    return false;
+  while ((state = job.state.load(std::memory_order_acquire)) == PoolJob::running) {
+    std::shared_ptr<PoolJob> other = pool().ring.pop();
+    if (!other)
+      job.state.wait(PoolJob::running, std::memory_order_acquire);
+    else if (claim(*other))
+      finish(*other);
   }
-  while ((state = job.state.load(std::memory_order_acquire)) == CompressJob::running) {
-    std::shared_ptr<CompressJob> other = pool().ring.pop();
-    if (!other) {
-      job.state.wait(CompressJob::running, std::memory_order_acquire);
-    } else if (claim(*other)) {
-      if (!tables) tables = std::make_unique<LzwCompressTables>();
-      compress_job(*tables, *other);
-    }
-  }
-  return state == CompressJob::done;
+  return state == PoolJob::done;
 }
