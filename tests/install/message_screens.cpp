@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "pc/keyboard.h"
 #include "pc/shared_state.h"
 #include "winlib/winlib.h"
 
@@ -72,18 +73,16 @@ std::string screen_text(const testsupport::Screen& s) {
 
 }  // namespace install_test
 
-// One screen per key wait: the linker sends the library's every test for a key (the PC's
-// pc::bios_key_ready, mangled _ZN2pc14bios_key_readyERt) here. A wait is told from the last one
-// by the key it waits for, the pause before that key counted with it; the screen kept is the
-// last one before the key came.
-extern "C" bool __real__ZN2pc14bios_key_readyERt(uint16_t& key);
-
-extern "C" bool __wrap__ZN2pc14bios_key_readyERt(uint16_t& code) {
-  bool ready = __real__ZN2pc14bios_key_readyERt(code);
+// One screen per key wait: the suite's checkkey(), in place of the library's weak one, sees the
+// library's every test for a key. A wait is told from the last one by the key it waits for, the
+// pause before that key counted with it; the screen kept is the last one before the key came.
+int checkkey() {
+  uint16_t code;
+  bool ready = pc::bios_key_ready(code);
   static size_t last_key = std::string::npos;
   size_t key = pc::shared_state().key_script_pos;
   const std::string& script = install_test::test_script();
-  if (ready || key >= script.size()) return ready;  // a key, the script read, or another test's
+  if (ready || key >= script.size()) return ready ? 1 : 0;  // a key, the script read, or another test's
   for (bool command = true; command;) {
     command = false;
     for (const char* name : {"{wait", "{insert", "{eject", "{next"})
@@ -93,5 +92,5 @@ extern "C" bool __wrap__ZN2pc14bios_key_readyERt(uint16_t& code) {
   if (screens.empty() || key != last_key) screens.emplace_back();
   screens.back() = testsupport::screen();
   last_key = key;
-  return ready;
+  return 0;
 }
