@@ -23,23 +23,19 @@ std::string& test_script() {
 
 namespace {
 
-uint8_t cell(const testsupport::Screen& s, int row, int col, int byte) {
-  return s[static_cast<size_t>((row * testsupport::SCREEN_COLS + col) * 2 + byte)];
-}
-
 bool shows(const testsupport::Screen& s, const Message& m) {
   const uint8_t attr = kro_attr(15, m.back);
   const int bottom = m.row + m.rows + 1, right = m.col + m.cols + 1;
   // The double frame's corners in the window's colours.
   const int corners[4][3] = {{m.row, m.col, 0xC9}, {m.row, right, 0xBB}, {bottom, m.col, 0xC8}, {bottom, right, 0xBC}};
   for (const auto& k : corners)
-    if (cell(s, k[0], k[1], 0) != k[2] || cell(s, k[0], k[1], 1) != attr) return false;
+    if (testsupport::char_in(s, k[0], k[1]) != k[2] || testsupport::attr_in(s, k[0], k[1]) != attr) return false;
   for (const auto& [r, text] : m.lines) {
     // The text as far as it fits in the text area from column 1.
     size_t shown = std::min(text.size(), static_cast<size_t>(m.cols - 1));
     for (size_t i = 0; i < shown; ++i) {
       int row = m.row + 1 + r, col = m.col + 2 + static_cast<int>(i);
-      if (cell(s, row, col, 0) != static_cast<uint8_t>(text[i]) || cell(s, row, col, 1) != attr) return false;
+      if (testsupport::char_in(s, row, col) != static_cast<uint8_t>(text[i]) || testsupport::attr_in(s, row, col) != attr) return false;
     }
   }
   return true;
@@ -53,17 +49,11 @@ int times_shown(const Message& m) {
   return n;
 }
 
-std::string text_of(const testsupport::Screen& s, int row, int col, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) text += static_cast<char>(cell(s, row, col + i, 0));
-  return text;
-}
-
 std::string screen_text(const testsupport::Screen& s) {
   std::string text;
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {
-      uint8_t ch = cell(s, row, col, 0);
+      uint8_t ch = testsupport::char_in(s, row, col);
       text += ch >= 32 && ch < 127 ? static_cast<char>(ch) : ch ? '#' : ' ';
     }
     text += '\n';
