@@ -111,9 +111,3 @@ int mainmenu() {
     if (selection == -1) return 0;
   }
 }
-
-int clearkb() {
-  int key = 0;
-  while (checkkey()) getkey(&key);
-  return 0;
-}

@@ -34,6 +34,9 @@ extern char printer_name[19][30];
 extern char printer_driver[19][13];
 extern int printer_max_res[19];
 
+// Every value above as at the installer's start.
+void install_state_reset();
+
 // ---- Entry and main menu ----
 
 // The program: the version text for "/V", "/VER", "/v" or "/ver", else the title screen and the
@@ -46,6 +49,10 @@ void twinkle_spot(int r, int* col, int* row);
 int mainmenu();
 int wallpaper();
 int twinkle();
+
+// ---- The keyboard buffer (clear_keys.cpp) ----
+
+// Takes every key that waits in the keyboard buffer.
 int clearkb();
 
 // ---- Message windows (message_window.cpp) ----

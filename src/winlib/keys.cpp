@@ -24,7 +24,8 @@ bool passes(int mode, int c) {
 
 }  // namespace
 
-int checkkey() {
+// A weak definition, as the key exits are: a test replaces it by defining its own.
+__attribute__((weak)) int checkkey() {
   uint16_t key;
   return pc::bios_key_ready(key) ? 1 : 0;
 }

@@ -25,4 +25,5 @@ void sound1(int frequency, int ticks) {
   }
 }
 
-void beep() { sound1(500, 4); }
+// A weak definition, as the key exits are: a test replaces it by defining its own.
+__attribute__((weak)) void beep() { sound1(500, 4); }

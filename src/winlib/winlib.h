@@ -82,9 +82,9 @@ int gdosint(int intno, intregs* inregs, intregs* outregs);
 // Interrupt numbers of the services that gdosint calls.
 constexpr int INT_VIDEO = 0x10, INT_EQUIPMENT = 0x11, INT_MEMORY = 0x12, INT_DISK = 0x13,
               INT_KEYBOARD = 0x16, INT_DOS = 0x21, INT_MOUSE = 0x33;
-int checkkey();
+int checkkey();  // weak, as beep(): a test may define its own
 void sound1(int frequency, int ticks);
-void beep();
+void beep();  // weak
 void segmov(int count, far_ptr source, far_ptr destination);
 void varmov(int count, const void* source, void* destination);
 int peekword(far_ptr address);

@@ -159,9 +159,7 @@ TEST_F(BackupFaults, OnlyALargeFileNeedsRoomForTheTemporaryFile) {
     }
     ASSERT_GT(temp_write, 0);
     put_files();
-    testsupport::RunOptions o = options();
-    o.env["ASAN_OPTIONS"] = "detect_leaks=0";  // the leak check cannot run under a tracer: it would end with 1
-    RunResult r = fault_test::run_injected(program, args, o, "write:error=ENOSPC:when=" + std::to_string(temp_write));
+    RunResult r = injected(args, "write:error=ENOSPC:when=" + std::to_string(temp_write));
     EXPECT_EQ(r.status, 255) << r.err;
     EXPECT_NE(r.err.find("Write error"), std::string::npos) << r.err;
   }

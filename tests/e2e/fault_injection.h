@@ -29,6 +29,13 @@ inline bool strace_usable() {
   return usable == 1;
 }
 
+// The leak check of a sanitised build cannot run under a tracer: it would end every traced run
+// with status 1, whatever the program did.
+inline testsupport::RunOptions untraceable_checks_off(testsupport::RunOptions options) {
+  options.env["ASAN_OPTIONS"] = "detect_leaks=0";
+  return options;
+}
+
 // The calls of the given kinds (a strace list such as "openat,read") that the program makes.
 inline std::vector<Call> traced_calls(const std::string& program, const std::vector<std::string>& args,
                                       const testsupport::RunOptions& options, const std::string& kinds,
@@ -36,7 +43,7 @@ inline std::vector<Call> traced_calls(const std::string& program, const std::vec
   std::vector<std::string> a = {"-qq", "-s", "0", "-e", "signal=none", "-e", "trace=" + kinds, "-o", log,
                                 program};
   a.insert(a.end(), args.begin(), args.end());
-  testsupport::run_program(STRACE, a, options);
+  testsupport::run_program(STRACE, a, untraceable_checks_off(options));
   std::vector<Call> calls;
   std::string text = testsupport::read_file(log), line;
   for (size_t pos = 0; pos < text.size();) {
@@ -70,7 +77,7 @@ inline testsupport::RunResult run_injected(const std::string& program, const std
   std::vector<std::string> a = {"-qq", "-e", "signal=none", "-e", "trace=" + kinds, "-e", "inject=" + inject,
                                 "-o", "/dev/null", program};
   a.insert(a.end(), args.begin(), args.end());
-  return testsupport::run_program(STRACE, a, options);
+  return testsupport::run_program(STRACE, a, untraceable_checks_off(options));
 }
 
 }  // namespace fault_test

@@ -232,16 +232,30 @@ TEST_F(QvrloadTerminal, TheDiskPromptAfterALongFileNameIsWhole) {
   EXPECT_EQ(restore_test::c_file(pc, name), std::string(100000, 'l'));
 }
 
+// Esc, then 60 ms later the rest of Ctrl-F4 ("[1;5S"), timed by the tmux server itself, with an
+// Esc delay of 500 ms. The gap that the machine gave is bounded by clock readings that the server
+// takes before the first piece and after the second; a run whose bound came out at 400 ms or more
+// shows nothing and is made again, and after three such runs the test is skipped.
 TEST_F(QvrloadTerminal, ACtrlF4ThatArrivesInTwoPiecesIsNoEsc) {
-  write_spanning_set(pc);
-  Session s(pc, "t a:");
-  ASSERT_TRUE(s.shows("Please insert Data Disk number 2")) << s.tmux().capture();
-  // Esc, then 60 ms later the rest of Ctrl-F4 ("[1;5S"), timed by the tmux server itself.
-  s.tmux().run({"send-keys", "-t", "0", "-H", "1b", ";", "run-shell", "sleep 0.06", ";", "send-keys", "-t", "0",
-                "-H", "5b", "31", "3b", "35", "53"});
-  EXPECT_TRUE(s.row_is(24, " A: disk 2 of 3 (a2)")) << s.tmux().capture();
-  s.keys("x");
-  EXPECT_EQ(s.status(), 0) << s.tmux().capture();
+  for (int attempt = 1;; ++attempt) {
+    Pc fresh;
+    write_spanning_set(fresh);
+    Session s(fresh, "t a:", "QVR_ESC_DELAY=500");
+    ASSERT_TRUE(s.shows("Please insert Data Disk number 2")) << s.tmux().capture();
+    const std::string before = s.file("before"), after = s.file("after");
+    s.tmux().run({"run-shell", "date +%s%N > " + shell_quoted(before), ";", "send-keys", "-t", "0", "-H", "1b", ";",
+                  "run-shell", "sleep 0.06", ";", "send-keys", "-t", "0", "-H", "5b", "31", "3b", "35", "53", ";",
+                  "run-shell", "date +%s%N > " + shell_quoted(after)});
+    long long gap_ms = (std::stoll(testsupport::read_file(after)) - std::stoll(testsupport::read_file(before))) / 1000000;
+    if (gap_ms >= 400) {
+      if (attempt == 3) GTEST_SKIP() << "the two pieces came " << gap_ms << " ms apart at best";
+      continue;
+    }
+    EXPECT_TRUE(s.row_is(24, " A: disk 2 of 3 (a2)")) << gap_ms << " ms\n" << s.tmux().capture();
+    s.keys("x");
+    EXPECT_EQ(s.status(), 0) << s.tmux().capture();
+    return;
+  }
 }
 
 TEST_F(QvrloadTerminal, OutputToAFileIsNeverDrawn) {

@@ -172,8 +172,7 @@ TEST(RestoreFaults, ANewFileIsLinkedInOrNotAtAll) {
     write_set({pc.c}, stream_of({{"/a.txt", "first"}, {"/b.txt", "second"}}), {}, "", "bk.tav");
     testsupport::RunOptions o;
     o.cwd = pc.c;
-    // The leak check cannot run under a tracer: it would end a sanitised build with 1.
-    o.env = {{"QVR_DRIVES", pc.drives}, {"QVR_TERMINAL", "none"}, {"QVR_KEYS", "k"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+    o.env = {{"QVR_DRIVES", pc.drives}, {"QVR_TERMINAL", "none"}, {"QVR_KEYS", "k"}};
     auto r = fault_test::run_injected(testsupport::built_program("qvrload"), {"x", "bk", "-q"}, o,
                                       std::string("linkat:") + k.fault + ":when=1");
     EXPECT_EQ(r.status, k.status) << r.err;

@@ -1,5 +1,4 @@
-// The installer suite's stand-in for beep(): the linker sends every call of the library's beep
-// (mangled _Z4beepv) here.
+// The installer suite's beep(), in place of the library's weak one: every beep is counted.
 #include "beep_count.h"
 
 namespace {
@@ -8,7 +7,7 @@ int count = 0;
 
 }  // namespace
 
-extern "C" void __wrap__Z4beepv() { ++count; }
+void beep() { ++count; }
 
 namespace testsupport {
 

@@ -1,5 +1,5 @@
-// The installer suite links with beep() wrapped (see tests/CMakeLists.txt): a beep is counted here
-// instead of sounding for four timer ticks, so that tests see every refused key at no cost.
+// The installer suite defines beep() (beep_count.cpp): a beep is counted here instead of sounding
+// for four timer ticks, so that tests see every refused key at no cost.
 #pragma once
 
 namespace testsupport {

@@ -26,10 +26,10 @@ TEST_F(Drives, BothPromptsAcceptTheirStartingTexts) {
   EXPECT_GT(targetsize, 0);
   // The prompts at (10, 10) with their starting texts in the field at row 1, column 2.
   ASSERT_EQ(key_screens().size(), 2u);
-  EXPECT_EQ(text_of(key_screens()[0], 11, 11, 34), " Enter source drive or ENTER key: ");
-  EXPECT_EQ(text_of(key_screens()[0], 12, 13, 2), "a:");
-  EXPECT_EQ(text_of(key_screens()[1], 11, 11, 34), " Enter target drive or ENTER key: ");
-  EXPECT_EQ(text_of(key_screens()[1], 12, 13, 2), "c:");
+  EXPECT_EQ(testsupport::text_in(key_screens()[0], 11, 11, 34), " Enter source drive or ENTER key: ");
+  EXPECT_EQ(testsupport::text_in(key_screens()[0], 12, 13, 2), "a:");
+  EXPECT_EQ(testsupport::text_in(key_screens()[1], 11, 11, 34), " Enter target drive or ENTER key: ");
+  EXPECT_EQ(testsupport::text_in(key_screens()[1], 12, 13, 2), "c:");
 }
 
 TEST_F(Drives, AnswersOfTheSourcePrompt) {
@@ -75,8 +75,8 @@ TEST_F(Drives, TheSourceStartsWithTheLetterChosenLastAndTheTargetWithC) {
   // Next time the source prompt starts with "A:", the target prompt with "c:" again.
   use_keys("{Enter}{Enter}");
   EXPECT_EQ(ask_drive(), 0);
-  EXPECT_EQ(text_of(key_screens()[0], 12, 13, 2), "A:");
-  EXPECT_EQ(text_of(key_screens()[1], 12, 13, 2), "c:");
+  EXPECT_EQ(testsupport::text_in(key_screens()[0], 12, 13, 2), "A:");
+  EXPECT_EQ(testsupport::text_in(key_screens()[1], 12, 13, 2), "c:");
 }
 
 TEST_F(Drives, ADriveWithoutADiskIsAskedForAfterEveryKeyUntilOneIsInOrEsc) {

@@ -66,15 +66,15 @@ TEST_F(EntryMenu, TitleScreenUnderTheMenuAndTheClearedScreenAtTheEnd) {
     ++twinkled;
   }
   EXPECT_LE(twinkled, 7);
-  EXPECT_EQ(text_of(title, 21, 78, 2), "Qu");  // the corner pair ends row 21 and the pattern
+  EXPECT_EQ(testsupport::text_in(title, 21, 78, 2), "Qu");  // the corner pair ends row 21 and the pattern
   EXPECT_EQ(at(title, 21, 79, 1), 0x19);
   // The Esc line's window over rows 22 to 24, all 80 columns, 14 on 9 (9 masked to 1).
   EXPECT_EQ(at(title, 22, 0, 0), 0xC9);
   EXPECT_EQ(at(title, 24, 79, 0), 0xBC);
   EXPECT_EQ(at(title, 22, 0, 1), kro_attr(14, 9));
-  EXPECT_EQ(text_of(title, 23, 2, 77), "                        Press ESCAPE to exit function                        ");
+  EXPECT_EQ(testsupport::text_in(title, 23, 2, 77), "                        Press ESCAPE to exit function                        ");
   EXPECT_EQ(at(title, 23, 30, 1), kro_attr(14, 9));
-  EXPECT_NE(text_of(title, 10, 26, 30).find(" First Time Installation"), std::string::npos) << screen_text(title);
+  EXPECT_NE(testsupport::text_in(title, 10, 26, 30).find(" First Time Installation"), std::string::npos) << screen_text(title);
 
   // After Esc: every cell a blank in 7 on 0.
   Screen end = testsupport::screen();

@@ -66,7 +66,7 @@ TEST_F(RunQuivar, AProductThatCannotBeStartedReturnsToTheMenu) {
   EXPECT_STREQ(map_fname, "USA.qvr    ");
   EXPECT_EQ(times_shown(ADD_MAP), 0);
   ASSERT_EQ(key_screens().size(), 1u);
-  EXPECT_EQ(text_of(key_screens()[0], 11, 11, 34), " Enter target drive or ENTER key: ");
+  EXPECT_EQ(testsupport::text_in(key_screens()[0], 11, 11, 34), " Enter target drive or ENTER key: ");
 }
 
 }  // namespace

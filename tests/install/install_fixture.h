@@ -161,11 +161,7 @@ class InstallPc : public ::testing::Test {
     for (auto& m : pc::shared_state().inserted) m = pc::MEDIUM_FROM_MAP;
     setenv("QVR_TERMINAL", "none", 1);
     unsetenv("TMP");
-    config_sys_updated = 0;
-    std::snprintf(source, sizeof source, "***************");
-    std::snprintf(target, sizeof target, "***************");
-    targetsize = 0;
-    map_fname[0] = '\0';
+    install_state_reset();
     use_keys(keys);
   }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "pc/keyboard.h"
 #include "pc/shared_state.h"
 #include "winlib/winlib.h"
 
@@ -22,23 +23,19 @@ std::string& test_script() {
 
 namespace {
 
-uint8_t cell(const testsupport::Screen& s, int row, int col, int byte) {
-  return s[static_cast<size_t>((row * testsupport::SCREEN_COLS + col) * 2 + byte)];
-}
-
 bool shows(const testsupport::Screen& s, const Message& m) {
   const uint8_t attr = kro_attr(15, m.back);
   const int bottom = m.row + m.rows + 1, right = m.col + m.cols + 1;
   // The double frame's corners in the window's colours.
   const int corners[4][3] = {{m.row, m.col, 0xC9}, {m.row, right, 0xBB}, {bottom, m.col, 0xC8}, {bottom, right, 0xBC}};
   for (const auto& k : corners)
-    if (cell(s, k[0], k[1], 0) != k[2] || cell(s, k[0], k[1], 1) != attr) return false;
+    if (testsupport::char_in(s, k[0], k[1]) != k[2] || testsupport::attr_in(s, k[0], k[1]) != attr) return false;
   for (const auto& [r, text] : m.lines) {
     // The text as far as it fits in the text area from column 1.
     size_t shown = std::min(text.size(), static_cast<size_t>(m.cols - 1));
     for (size_t i = 0; i < shown; ++i) {
       int row = m.row + 1 + r, col = m.col + 2 + static_cast<int>(i);
-      if (cell(s, row, col, 0) != static_cast<uint8_t>(text[i]) || cell(s, row, col, 1) != attr) return false;
+      if (testsupport::char_in(s, row, col) != static_cast<uint8_t>(text[i]) || testsupport::attr_in(s, row, col) != attr) return false;
     }
   }
   return true;
@@ -52,17 +49,11 @@ int times_shown(const Message& m) {
   return n;
 }
 
-std::string text_of(const testsupport::Screen& s, int row, int col, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) text += static_cast<char>(cell(s, row, col + i, 0));
-  return text;
-}
-
 std::string screen_text(const testsupport::Screen& s) {
   std::string text;
   for (int row = 0; row < 25; ++row) {
     for (int col = 0; col < 80; ++col) {
-      uint8_t ch = cell(s, row, col, 0);
+      uint8_t ch = testsupport::char_in(s, row, col);
       text += ch >= 32 && ch < 127 ? static_cast<char>(ch) : ch ? '#' : ' ';
     }
     text += '\n';
@@ -72,18 +63,16 @@ std::string screen_text(const testsupport::Screen& s) {
 
 }  // namespace install_test
 
-// One screen per key wait: the linker sends the library's every test for a key (the PC's
-// pc::bios_key_ready, mangled _ZN2pc14bios_key_readyERt) here. A wait is told from the last one
-// by the key it waits for, the pause before that key counted with it; the screen kept is the
-// last one before the key came.
-extern "C" bool __real__ZN2pc14bios_key_readyERt(uint16_t& key);
-
-extern "C" bool __wrap__ZN2pc14bios_key_readyERt(uint16_t& code) {
-  bool ready = __real__ZN2pc14bios_key_readyERt(code);
+// One screen per key wait: the suite's checkkey(), in place of the library's weak one, sees the
+// library's every test for a key. A wait is told from the last one by the key it waits for, the
+// pause before that key counted with it; the screen kept is the last one before the key came.
+int checkkey() {
+  uint16_t code;
+  bool ready = pc::bios_key_ready(code);
   static size_t last_key = std::string::npos;
   size_t key = pc::shared_state().key_script_pos;
   const std::string& script = install_test::test_script();
-  if (ready || key >= script.size()) return ready;  // a key, the script read, or another test's
+  if (ready || key >= script.size()) return ready ? 1 : 0;  // a key, the script read, or another test's
   for (bool command = true; command;) {
     command = false;
     for (const char* name : {"{wait", "{insert", "{eject", "{next"})
@@ -93,5 +82,5 @@ extern "C" bool __wrap__ZN2pc14bios_key_readyERt(uint16_t& code) {
   if (screens.empty() || key != last_key) screens.emplace_back();
   screens.back() = testsupport::screen();
   last_key = key;
-  return ready;
+  return 0;
 }

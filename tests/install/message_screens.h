@@ -35,8 +35,6 @@ inline Message config_not_written(const std::string& reason) {
 // At how many key waits the window was shown.
 int times_shown(const Message& m);
 
-// Characters of a row of a screen.
-std::string text_of(const testsupport::Screen& s, int row, int col, int length);
 // The whole screen as text, for failure messages.
 std::string screen_text(const testsupport::Screen& s);
 

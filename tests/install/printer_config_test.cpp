@@ -106,9 +106,9 @@ TEST_F(PrinterChoice, TheChosenPositionReachesLine4) {
                            "HP PaintJet", "HP ThinkJet"})
     EXPECT_NE(menu.find(name), std::string::npos) << name << "\n" << menu;
   const testsupport::Screen& question = key_screens().back();
-  EXPECT_EQ(text_of(question, 11, 11, 19), "   Your printer is:");
-  EXPECT_EQ(text_of(question, 12, 11, 18), "   HP LaserJet IIP");
-  EXPECT_EQ(text_of(question, 13, 11, 27), " Are you ready to continue?");
+  EXPECT_EQ(testsupport::text_in(question, 11, 11, 19), "   Your printer is:");
+  EXPECT_EQ(testsupport::text_in(question, 12, 11, 18), "   HP LaserJet IIP");
+  EXPECT_EQ(testsupport::text_in(question, 13, 11, 27), " Are you ready to continue?");
 
   EXPECT_STREQ(printer_name[3], "HP LaserJet IIP");
   EXPECT_STREQ(printer_name[0], "Generic Dot Matrix ");

@@ -38,7 +38,7 @@ class ProgramDisks : public InstallPc {
     std::snprintf(source, sizeof source, "%s", s);
     std::snprintf(target, sizeof target, "%s", t);
   }
-  static std::string question_line(int i) { return text_of(key_screens().at(0), 11 + i, 11, 29); }
+  static std::string question_line(int i) { return testsupport::text_in(key_screens().at(0), 11 + i, 11, 29); }
 };
 
 TEST_F(ProgramDisks, TheQuestionNamesTheDrivesAndTheTargetsFreeBytes) {
@@ -60,7 +60,7 @@ TEST_F(ProgramDisks, ATargetThatIsNoDriveIsAskedAboutWithZeroBytes) {
   EXPECT_EQ(install_disk(), 1);
   EXPECT_EQ(times_shown(NOT_READY_Q), 1);
   ASSERT_EQ(key_screens().size(), 2u);
-  EXPECT_EQ(text_of(key_screens()[1], 11, 11, 17), "0 bytes free on Q");
+  EXPECT_EQ(testsupport::text_in(key_screens()[1], 11, 11, 17), "0 bytes free on Q");
 }
 
 TEST_F(ProgramDisks, NoticesAndResults) {

@@ -174,7 +174,7 @@ TEST_F(StartupFiles, AutoexecGetsThePathTheBackupAndTheBatchFile) {
   const char* question[] = {"Would you like to change your", "AUTOEXEC.BAT file so that ", "QUIVAR can be executed from",
                             "anywhere on your PC?"};
   for (int i = 0; i < 4; ++i)
-    EXPECT_EQ(text_of(key_screens()[0], 11 + i, 11, static_cast<int>(std::strlen(question[i]))), question[i]);
+    EXPECT_EQ(testsupport::text_in(key_screens()[0], 11 + i, 11, static_cast<int>(std::strlen(question[i]))), question[i]);
   EXPECT_EQ(on_c("AUTOEXEC.BAT"), autoexec);
   EXPECT_EQ(root(), " AUTOEXEC.BAT CONFIG.SYS QUIVAR");
 

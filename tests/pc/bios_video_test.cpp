@@ -5,19 +5,16 @@
 #include <string>
 
 #include "pc/video.h"
+#include "support/screen_cells.h"
 
 namespace {
 
 using namespace pc;
 
 // The characters of a row of page 0, as text.
-std::string row_text(int row, int from = 0, int to = 79) {
-  std::string s;
-  for (int c = from; c <= to; ++c) s += static_cast<char>(video_page(0)[(row * 80 + c) * 2]);
-  return s;
-}
+std::string row_text(int row, int from = 0, int to = 79) { return testsupport::text_at(row, from, to - from + 1); }
 
-uint8_t attr_at(int row, int col) { return video_page(0)[(row * 80 + col) * 2 + 1]; }
+using testsupport::attr_at;
 
 class VideoTest : public ::testing::Test {
  protected:

@@ -1,4 +1,5 @@
-// Test support: the cells of the PC's video memory (page 0) as the programs left them.
+// Test support: the cells of the PC's video memory (page 0) as the programs left them, and the
+// readers of a screen recorded from it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,6 +26,15 @@ inline std::string text_at(int row, int col, int length) {
   std::string s;
   for (int i = 0; i < length; ++i) s += static_cast<char>(char_at(row, col + i));
   return s;
+}
+
+// A recorded screen's character and attribute at a cell, and its characters from a cell on.
+inline uint8_t char_in(const Screen& s, int row, int col) { return s[static_cast<size_t>((row * SCREEN_COLS + col) * 2)]; }
+inline uint8_t attr_in(const Screen& s, int row, int col) { return s[static_cast<size_t>((row * SCREEN_COLS + col) * 2 + 1)]; }
+inline std::string text_in(const Screen& s, int row, int col, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char>(char_in(s, row, col + i));
+  return text;
 }
 
 // Fills page 0 with a pattern of characters and attributes that no routine draws by itself.

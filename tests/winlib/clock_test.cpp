@@ -5,9 +5,12 @@
 #include <chrono>
 #include <ctime>
 
+#include "support/timing.h"
 #include "winlib/winlib.h"
 
 namespace {
+
+using testsupport::within_one_of_three;
 
 struct Time {
   int h, m, s, c;
@@ -48,26 +51,28 @@ TEST(Clock, SyspauseRefusesArgumentsInOrderWithoutWaiting) {
       {{24, 0, 0, 0}, -1}, {{-1, 60, 60, 100}, -1}, {{0, 60, 0, 0}, -2}, {{0, -1, 60, 0}, -2},
       {{0, 0, 60, 0}, -3}, {{0, 0, 0, 100}, -4},    {{0, 0, 0, -1}, -4},
   };
-  auto t0 = std::chrono::steady_clock::now();
   for (const Case& c : cases) EXPECT_EQ(syspause(c.t.h, c.t.m, c.t.s, c.t.c), c.result) << c.t.h << c.t.m << c.t.s;
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+  // They return at once: one of three rounds, timed, takes less than 100 ms (a round that the
+  // machine held up longer proves nothing; one that waited a refused time would take 600 ms).
+  EXPECT_TRUE(within_one_of_three(std::chrono::milliseconds(100), [&] {
+    for (const Case& c : cases) syspause(c.t.h, c.t.m, c.t.s, c.t.c);
+  }));
 }
 
 TEST(Clock, SyspauseWaitsAtLeastTheTimeAndSleeps) {
   int h0, m0, s0, c0;
   sysitime(&h0, &m0, &s0, &c0);
   std::clock_t cpu0 = std::clock();
-  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(syspause(0, 0, 0, 30), 0);
-  auto wall = std::chrono::steady_clock::now() - t0;
   double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
   int h, m, s, c, dh, dm, ds, dc;
   sysitime(&h, &m, &s, &c);
   EXPECT_GE(elaptime(h0, m0, s0, c0, h, m, s, c, &dh, &dm, &ds, &dc), 0.30);
-  EXPECT_LT(wall, std::chrono::seconds(1));
   EXPECT_LT(cpu_ms, 100.0);  // no busy wait
+  // And not much longer: one of three pauses, timed, ends within a second.
+  EXPECT_TRUE(within_one_of_three(std::chrono::seconds(1), [] { syspause(0, 0, 0, 30); }));
 
-  t0 = std::chrono::steady_clock::now();
+  auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(syspause(0, 0, 0, 5), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(40));
 }

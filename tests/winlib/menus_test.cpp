@@ -16,7 +16,7 @@ using menutest::text_at;
 
 // The installer's main menu at (9, 26): items on rows 10 to 13 from column 27, the band to
 // column 50; 9 on 15 plain, 15 on 9 highlighted.
-constexpr int FIRST_ROW = 10, ITEM_COL = 27, BAND_RIGHT = 50;
+constexpr int ITEM_COL = 27, BAND_RIGHT = 50;
 constexpr uint8_t PLAIN = 0x79, HIGHLIGHTED = 0x1F;
 
 struct KeyCase {

@@ -8,6 +8,7 @@
 #include "pc/dos.h"
 #include "pc/drives.h"
 #include "support/run_program.h"
+#include "support/timing.h"
 #include "winlib/winlib_internal.h"
 
 namespace {
@@ -362,7 +363,7 @@ TEST(Speaker, BeepLastsFourTimerTicks) {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_GE((ticks() - start) & 0xFFFF, 4);
   EXPECT_GE(ms, 3 * 54);
-  EXPECT_LT(ms, 1000);
+  EXPECT_TRUE(testsupport::within_one_of_three(std::chrono::seconds(1), [] { beep(); }));
 }
 
 }  // namespace

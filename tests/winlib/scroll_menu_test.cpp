@@ -21,7 +21,7 @@ const char* const NAMES[] = {"Alpha", "Bravo",  "Charlie", "Delta", "Echo",     
 // The printer menu: 19 items, 8 rows from row 11 at column 21, the band to column 40 (the title
 // is the longest text); 15 on 1 plain, 1 on 15 highlighted.
 constexpr int FIRST_ROW = 11, ROWS = 8, ITEM_COL = 21, BAND_RIGHT = 40;
-constexpr uint8_t PLAIN = 0x1F, HIGHLIGHTED = 0x71;
+constexpr uint8_t HIGHLIGHTED = 0x71;
 
 int item_on(int row) {
   std::string text = text_at(row, ITEM_COL + 1, 8);

@@ -8,8 +8,7 @@
 
 // The cell (character, attribute) of a screen, or of video memory now, as a 16-bit value.
 inline int cell(const testsupport::Screen& s, int row, int col) {
-  int i = (row * testsupport::SCREEN_COLS + col) * 2;
-  return s[i] | s[i + 1] << 8;
+  return testsupport::char_in(s, row, col) | testsupport::attr_in(s, row, col) << 8;
 }
 inline int cell(int row, int col) { return cell(testsupport::screen(), row, col); }
 

@@ -187,7 +187,16 @@ int dos_find_first(const char* pattern, uint16_t mask, DosFind& found) {
     dir_part = text.substr(0, 2);
     name_part = text.substr(2);
   } else {
+    // GCC 12 at -O2 with the sanitizers takes this copy of two bytes for one that may overlap by
+    // exabytes: a known false -Wrestrict of its inlined string code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     dir_part = ".";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     name_part = text;
   }
   std::vector<DosFind> entries;

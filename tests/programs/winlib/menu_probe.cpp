@@ -54,8 +54,8 @@ void report(const char* what, int result) {
 
 }  // namespace
 
-// The probe is linked with beep wrapped (tests/CMakeLists.txt): each beep is told, not sounded.
-extern "C" void __wrap__Z4beepv() {
+// The probe's beep, in place of the library's weak one: each beep is told, not sounded.
+void beep() {
   std::fputs("beep\n", stderr);
   std::fflush(stderr);
 }

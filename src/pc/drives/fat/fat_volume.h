@@ -8,9 +8,10 @@
 // DOS_READ_FAULT (or cuts a file at the end of its chain), never a read of another file's cluster.
 //
 // Paths are inside the volume: components separated by '\' or '/', a leading separator optional,
-// "" or "\" the root; "." and ".." are looked up as the directory entries they are (the root has
-// neither: ".." there is DOS_PATH_NOT_FOUND). Components are 8.3 names in any case; they are
-// stored upper case. Every function that can fail returns 0 or a DOS error code (pc/dos.h).
+// "" or "\" the root; "." and ".." are taken by the path walked, never by what a directory's
+// entries say (".." at the root is DOS_PATH_NOT_FOUND), so no entry leads back above itself.
+// Components are 8.3 names in any case, a longer part cut as DOS cuts it; they are stored upper
+// case. Every function that can fail returns 0 or a DOS error code (pc/dos.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
