@@ -160,7 +160,7 @@ TEST_F(BackupFaults, OnlyALargeFileNeedsRoomForTheTemporaryFile) {
     ASSERT_GT(temp_write, 0);
     put_files();
     RunResult r = injected(args, "write:error=ENOSPC:when=" + std::to_string(temp_write));
-    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.status, 255) << r.err;
     EXPECT_NE(r.err.find("Write error"), std::string::npos) << r.err;
   }
 }
