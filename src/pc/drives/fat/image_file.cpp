@@ -10,13 +10,12 @@ namespace {
 
 bool inside(uint64_t offset, size_t count, uint64_t limit) { return offset <= limit && count <= limit - offset; }
 
-}  // namespace
-
-bool ImageFile::read(uint64_t offset, void* buffer, size_t count) const {
-  if (!inside(offset, count, limit)) return false;
-  auto* p = static_cast<uint8_t*>(buffer);
+// One whole transfer at an offset (pread or pwrite), again after a signal: false for an error or
+// a short end.
+template <class Transfer, class Byte>
+bool whole(Transfer transfer, int fd, Byte* p, size_t count, uint64_t offset) {
   while (count > 0) {
-    ssize_t n = pread(fd, p, count, static_cast<off_t>(offset));
+    ssize_t n = transfer(fd, p, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -26,18 +25,14 @@ bool ImageFile::read(uint64_t offset, void* buffer, size_t count) const {
   return true;
 }
 
+}  // namespace
+
+bool ImageFile::read(uint64_t offset, void* buffer, size_t count) const {
+  return inside(offset, count, limit) && whole(pread, fd, static_cast<uint8_t*>(buffer), count, offset);
+}
+
 bool ImageFile::write(uint64_t offset, const void* buffer, size_t count) const {
-  if (!inside(offset, count, limit)) return false;
-  const auto* p = static_cast<const uint8_t*>(buffer);
-  while (count > 0) {
-    ssize_t n = pwrite(fd, p, count, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    count -= static_cast<size_t>(n);
-  }
-  return true;
+  return inside(offset, count, limit) && whole(pwrite, fd, static_cast<const uint8_t*>(buffer), count, offset);
 }
 
 }  // namespace pc::fat
