@@ -1,5 +1,5 @@
-// The DOS rules for names: wildcards, case-insensitive equality and order, device names, drive
-// letters, and the trailing dot that only says a name has no extension.
+// The DOS rules for names: wildcards, case-insensitive equality and order, device names, and
+// the trailing dot that only says a name has no extension.
 #pragma once
 #include <string>
 #include <string_view>
@@ -15,13 +15,6 @@ bool has_wildcard(std::string_view name);
 
 // Whether a name (its part before the first '.') names a DOS character device: NUL, CON, AUX, ...
 bool device_name(std::string_view name, std::string& device);
-
-// The drive that a letter names, in either case: 0 for A: to 25 for Z:, -1 for no letter.
-constexpr int drive_index(char letter) {
-  if (letter >= 'a' && letter <= 'z') return letter - 'a';
-  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-  return -1;
-}
 
 // DOS reads "NAME." as NAME: a trailing dot only says that there is no extension.
 std::string without_trailing_dots(std::string_view part);

@@ -6,10 +6,28 @@
 
 namespace pc {
 
+constexpr int SCREEN_COLS = 80;
+constexpr int SCREEN_ROWS = 25;
 constexpr int VIDEO_PAGES = 8;
 constexpr int VIDEO_PAGE_BYTES = 4096;
 constexpr int8_t MEDIUM_FROM_MAP = -2;  // inserted medium not changed yet: as the drive map says
 constexpr int8_t MEDIUM_NONE = -1;      // drive empty (not ready)
+
+// BIOS data area offsets (segment 0040h) that programs read.
+enum BiosDataOffset : uint16_t {
+  BDA_EQUIPMENT = 0x10,      // word
+  BDA_MEMORY_KB = 0x13,      // word
+  BDA_VIDEO_MODE = 0x49,     // byte
+  BDA_COLUMNS = 0x4A,        // word
+  BDA_PAGE_SIZE = 0x4C,      // word
+  BDA_CURSOR_POS = 0x50,     // 8 words, column low byte, row high byte
+  BDA_CURSOR_SHAPE = 0x60,   // word: end line low byte, start line high byte
+  BDA_ACTIVE_PAGE = 0x62,    // byte
+  BDA_CRT_PORT = 0x63,       // word (3D4h)
+  BDA_TIMER_TICKS = 0x6C,    // dword, 18.2 a second since midnight (brought up to date on read)
+  BDA_ROWS_MINUS_1 = 0x84,   // byte
+  BDA_EGA_INFO = 0x87,       // byte
+};
 
 struct SharedState {
   uint32_t magic;

@@ -3,31 +3,15 @@
 #pragma once
 #include <cstdint>
 
-namespace pc {
+#include "pc/shared_state.h"  // the screen's size and the BIOS data area's offsets
 
-constexpr int SCREEN_COLS = 80;
-constexpr int SCREEN_ROWS = 25;
+namespace pc {
 
 // Far addresses: B800h and B000h (video memory) and 0040h (the BIOS data area) resolve to the
 // PC's memory; any other segment gives nullptr.
 uint8_t* far_pointer(uint16_t segment, uint16_t offset);
 uint8_t* video_page(int page);  // page 0 to 7
 
-// BIOS data area offsets (segment 0040h) that programs read.
-enum BiosDataOffset : uint16_t {
-  BDA_EQUIPMENT = 0x10,      // word
-  BDA_MEMORY_KB = 0x13,      // word
-  BDA_VIDEO_MODE = 0x49,     // byte
-  BDA_COLUMNS = 0x4A,        // word
-  BDA_PAGE_SIZE = 0x4C,      // word
-  BDA_CURSOR_POS = 0x50,     // 8 words, column low byte, row high byte
-  BDA_CURSOR_SHAPE = 0x60,   // word: end line low byte, start line high byte
-  BDA_ACTIVE_PAGE = 0x62,    // byte
-  BDA_CRT_PORT = 0x63,       // word (3D4h)
-  BDA_TIMER_TICKS = 0x6C,    // dword, 18.2 a second since midnight (brought up to date on read)
-  BDA_ROWS_MINUS_1 = 0x84,   // byte
-  BDA_EGA_INFO = 0x87,       // byte
-};
 void bios_data_refresh();  // brings the timer tick count up to date
 
 // Interrupt 10h.

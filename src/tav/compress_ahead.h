@@ -10,8 +10,7 @@
 
 #include "pc/dos.h"
 
-// Starts the workers: QVR_WORKERS cores (1 to 64), else as many of the cores that the process may
-// use as pay; one core starts none.
+// Starts the workers on the cores of cores_to_use() (worker_pool.h); one core starts none.
 void start_workers();
 // Whether workers are at work.
 bool workers_started();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/ascii_lower.h"
 #include "pc/console.h"
 #include "pc/dos.h"
 #include "pc/confinement.h"

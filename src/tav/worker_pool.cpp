@@ -100,6 +100,10 @@ Pool& pool() {
 }
 
 constexpr int MAX_WORKERS = 64;
+// Cores used without QVR_WORKERS at most: on trees of real software the backup and the restore
+// measured as fast on 4 to 14 cores as on 8 (their own thread's work per file sets the pace), and
+// every core beyond costs processor time that the others' work may need.
+constexpr int DEFAULT_MOST = 8;
 
 // Runs a job that the calling thread has claimed, and wakes a thread waiting for it.
 void finish(PoolJob& job) {
@@ -139,7 +143,7 @@ int cores_to_use() {
     if (end != text && *end == '\0' && n >= 1 && n <= MAX_WORKERS) return static_cast<int>(n);
   }
   int n = pc::processors_available();
-  return n > MAX_WORKERS ? MAX_WORKERS : n;
+  return n > DEFAULT_MOST ? DEFAULT_MOST : n;
 }
 
 void start_pool(int workers) {

@@ -17,7 +17,7 @@ struct PoolJob {
 };
 
 // The cores that the program's thread and the workers use together: QVR_WORKERS (1 to 64), else
-// the cores that the process may use, at most as many as pay.
+// the cores that the process may use, at most 8.
 int cores_to_use();
 
 // Starts `workers` threads; they are stopped at the end of the process.

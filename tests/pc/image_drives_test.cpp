@@ -153,4 +153,25 @@ TEST_F(ImageDrives, FormatMakesAFreshDisk) {
   EXPECT_NE(fsck.out.find("0 files, 0/354 clusters"), std::string::npos) << fsck.out;
 }
 
+// A child process sees the image as its parent left it, and the parent sees the child's changes,
+// also through a handle it kept open meanwhile.
+TEST_F(ImageDrives, ParentAndChildShareTheImage) {
+  use_image_map("720K:" + img);
+  testsupport::write_file(c + "/PROBE.EXE", testsupport::read_file(testsupport::built_program("pc_probe")));
+  ASSERT_EQ(make_file("A:\\PARENT.TXT", "from the parent"), 0);
+  ASSERT_EQ(make_file("A:\\KEPT.TXT", "kept open"), 0);
+  int kept = -1;
+  ASSERT_EQ(pc::dos_open("A:\\KEPT.TXT", pc::OPEN_READ, kept), 0);
+  const char* args[] = {"C:\\PROBE.EXE", "command", "erase a:\\parent.txt > nul", "exit", "0", nullptr};
+  int status = -1;
+  ASSERT_EQ(pc::spawn_wait("C:\\PROBE.EXE", args, status), 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(found("A:\\*.*"), (std::set<std::string>{"KEPT.TXT 9"}));  // the child found and erased it
+  char bytes[16] = {};
+  uint32_t done = 0;
+  EXPECT_EQ(pc::dos_read(kept, bytes, sizeof bytes, done), 0);
+  EXPECT_EQ(std::string(bytes, done), "kept open");
+  pc::dos_close(kept);
+}
+
 }  // namespace

@@ -10,7 +10,6 @@
 #include "drives/current_dir.h"
 #include "drives/image_media.h"
 #include "pc/dos.h"
-#include "pc/dos_names.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
 #include "pc/process.h"

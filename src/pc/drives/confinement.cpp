@@ -11,7 +11,7 @@
 #include "drives/host_walk.h"
 #include "drives/image_paths.h"
 #include "drives/way_cache.h"
-#include "pc/dos.h"
+#include "pc/dos_codes.h"
 
 namespace pc {
 

@@ -17,7 +17,7 @@
 #include "drives/path_components.h"
 #include "drives/way_cache.h"
 #include "host/host_errors.h"
-#include "pc/dos.h"
+#include "pc/dos_codes.h"
 
 namespace pc {
 

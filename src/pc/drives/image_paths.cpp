@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "drives/current_dir.h"
-#include "pc/dos.h"
+#include "pc/dos_codes.h"
 #include "pc/dos_names.h"
 
 namespace pc {

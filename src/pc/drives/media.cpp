@@ -1,10 +1,7 @@
 // The removable drives' inserted media, kept in the run's shared state, and the drives' roots.
 // Declared in drives.h.
-#include <sys/stat.h>
-
 #include <string_view>
 
-#include "drives/image_media.h"
 #include "pc/drives.h"
 #include "pc/shared_state.h"
 
@@ -73,21 +70,6 @@ std::string drive_root(int drive) {
   if (!d.removable) return d.root;
   int m = medium_inserted(drive);
   return m < 0 ? std::string() : d.media[static_cast<size_t>(m)];
-}
-
-bool drive_ready(int drive) {
-  if (drive_holds_image(drive)) {
-    MountedImage image;
-    return drive_image(drive, false, image) == 0;
-  }
-  std::string root = drive_root(drive);
-  struct stat st {};
-  return !root.empty() && stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int bios_disk_verify(int unit) {
-  if (unit != 0 && unit != 1) return 0x80;
-  return drive_ready(unit) ? 0 : 0x80;
 }
 
 }  // namespace pc

@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "drives/current_dir.h"
-#include "pc/dos.h"
+#include "pc/ascii_lower.h"
+#include "pc/dos_codes.h"
 #include "pc/dos_names.h"
 #include "pc/drives.h"
 

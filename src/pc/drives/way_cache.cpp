@@ -6,7 +6,7 @@
 
 #include "drives/current_dir.h"
 #include "drives/path_components.h"
-#include "pc/dos.h"
+#include "pc/dos_codes.h"
 #include "pc/drives.h"
 
 namespace pc {

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "pc/dos.h"
+#include "pc/dos_codes.h"
 
 namespace pc {
 

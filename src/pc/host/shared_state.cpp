@@ -12,8 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "pc/video.h"
-
 namespace pc {
 namespace {
 

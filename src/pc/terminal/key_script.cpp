@@ -4,7 +4,6 @@
 
 #include "pc/ascii_lower.h"
 #include "terminal/cp437.h"
-#include "pc/dos_names.h"
 #include "pc/key_codes.h"
 
 namespace pc {

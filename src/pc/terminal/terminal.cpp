@@ -24,7 +24,6 @@
 
 #include "host/host_io.h"
 #include "pc/shared_state.h"
-#include "pc/video.h"
 #include "terminal/console_layer.h"
 #include "terminal/pointer.h"
 #include "terminal/screen_writer.h"
