@@ -4,7 +4,9 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/clock.h"
 #include "pc/dos_codes.h"
+#include "pc/dos_time.h"
 
 namespace pc {
 
@@ -81,18 +83,5 @@ struct DiskFree {
 };
 int dos_get_disk_free(int drive, DiskFree& out);  // DOS_INVALID_DRIVE for an unmapped drive
 int32_t disk_free_bytes(const DiskFree& d);         // clamped to 2 GiB - 1
-
-// Clock: system time with hundredths (2Ch), date (2Ah), seconds since 1970 (the C library's
-// time()), and pauses in milliseconds.
-struct DosTime { int hour, minute, second, hundredths; };
-struct DosDate { int year, month, day, weekday; };
-void dos_get_time(DosTime& t);
-void dos_get_date(DosDate& d);
-int32_t calendar_time();
-void delay_ms(unsigned ms);
-
-// Packed DOS date and time <-> seconds since 1970, both in local time.
-int32_t dos_time_to_calendar(uint16_t date, uint16_t time);
-void calendar_to_dos_time(int32_t seconds, uint16_t& date, uint16_t& time);
 
 }  // namespace pc

@@ -1,9 +1,9 @@
-// The clock: local time with hundredths, the date, calendar time and pauses. Declared in dos.h.
+// The clock: local time with hundredths, the date and pauses. Declared in clock.h.
 #include <cerrno>
 #include <ctime>
 
 #include "pc/break_key.h"
-#include "pc/dos.h"
+#include "pc/clock.h"
 #include "pc/popup_lines.h"
 #include "pc/terminal.h"
 
@@ -34,8 +34,6 @@ void dos_get_date(DosDate& d) {
   struct tm now = local_now(ns);
   d = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_wday};
 }
-
-int32_t calendar_time() { return static_cast<int32_t>(std::time(nullptr)); }
 
 void delay_ms(unsigned ms) {
   poll_break();

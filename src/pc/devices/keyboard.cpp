@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc/break_key.h"
-#include "pc/dos.h"
+#include "pc/clock.h"
 #include "pc/drives.h"
 #include "pc/key_codes.h"
 #include "pc/popup_lines.h"

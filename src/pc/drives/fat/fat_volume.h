@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/dos.h"
+#include "pc/dos_codes.h"
 
 namespace pc::fat {
 

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "drives/fat/volume_state.h"
+#include "pc/dos_time.h"
 
 namespace pc::fat {
 namespace {
