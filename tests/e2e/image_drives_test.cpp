@@ -2,6 +2,7 @@
 // images that fsck.fat finds clean and mtools and a DOS emulator read, format and erase, an image
 // that is no DOS disk, and a run killed at any write to an image.
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <map>
 
@@ -87,7 +88,15 @@ TEST_F(ImageDrives, AnImageThatIsNoDosDiskIsRefusedAtStart) {
 TEST_F(ImageDrives, ADosEmulatorListsTheVolume) {
   if (!testsupport::file_exists("/usr/bin/dosbox")) GTEST_SKIP() << "dosbox is not installed";
   put("small.txt", text(5000));
+  auto today = [] {
+    std::time_t now = std::time(nullptr);
+    char day[16];
+    std::strftime(day, sizeof day, "%d-%m-%Y", std::gmtime(&now));  // the run's zone (UTC), as DIR writes it
+    return std::string(day);
+  };
+  std::string before = today();
   ASSERT_EQ(run({"c", "a:", "small.txt"}).status, 0);
+  std::string after = today();
   std::string dos_c = dir("dosc");
   testsupport::RunOptions o;
   o.env = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", tmp.path()}};
@@ -101,8 +110,12 @@ TEST_F(ImageDrives, ADosEmulatorListsTheVolume) {
   std::string listing_text = testsupport::read_file(out);
   std::string size = std::to_string(disk(1).bytes.size());
   for (size_t at = size.size(); at > 3;) size.insert(at -= 3, ",");  // as DIR writes it
-  EXPECT_NE(listing_text.find("TAV      @@@"), std::string::npos) << listing_text;
+  ASSERT_NE(listing_text.find("TAV      @@@"), std::string::npos) << listing_text;
   EXPECT_NE(listing_text.find(size), std::string::npos) << size << "\n" << listing_text;
+  std::string line = listing_text.substr(listing_text.find("TAV      @@@"));
+  line = line.substr(0, line.find('\n'));
+  EXPECT_TRUE(line.find(before) != std::string::npos || line.find(after) != std::string::npos)
+      << before << "\n" << listing_text;
   std::printf("%s", listing_text.c_str());  // the emulator's own words, for the record
 }
 

@@ -200,6 +200,15 @@ TEST_F(FatVolume, WritesPastTheEndCutsTimesAndAttributes) {
   uint16_t date, time;
   pc::calendar_to_dos_time(pc::calendar_time(), date, time);
   EXPECT_EQ(e.date, date);  // stamped at close
+  // The creation and access dates, as DOS 7 keeps them: the day the entry was made and written.
+  auto u16_at = [&](uint64_t at) {
+    std::string raw = testsupport::read_file(path);
+    return static_cast<uint16_t>(static_cast<uint8_t>(raw[at]) | static_cast<uint8_t>(raw[at + 1]) << 8);
+  };
+  EXPECT_EQ(u16_at(e.place + 16), date);
+  EXPECT_EQ(u16_at(e.place + 18), date);
+  ASSERT_EQ(v->lookup("SUB", e), 0);
+  EXPECT_EQ(u16_at(e.place + 16), date);
   ASSERT_EQ(v->set_entry_time("SUB", 0x1234, 0x5678), 0);
   ASSERT_EQ(v->lookup("SUB", e), 0);
   EXPECT_EQ(e.date, 0x1234);

@@ -152,8 +152,7 @@ int Volume::mkdir(std::string_view path) {
   dotdot[0] = dotdot[1] = '.';
   for (uint8_t* s : {dot, dotdot}) {
     s[11] = ATTR_DIRECTORY;
-    put_u16(s, 22, time);
-    put_u16(s, 24, date);
+    put_written(s, date, time, true);
   }
   put_u16(dot, 26, own[0]);
   put_u16(dotdot, 26, w.ancestors.back());
@@ -165,8 +164,7 @@ int Volume::mkdir(std::string_view path) {
   std::memset(s, 0, SLOT_BYTES);
   std::memcpy(s, w.name, 11);
   s[11] = ATTR_DIRECTORY;
-  put_u16(s, 22, time);
-  put_u16(s, 24, date);
+  put_written(s, date, time, true);
   put_u16(s, 26, own[0]);
   return write_slot(v.image, l, w.dir, index) ? DOS_OK : DOS_WRITE_FAULT;
 }

@@ -26,6 +26,18 @@ inline void put_size(uint8_t* s, uint32_t v) {
   put_u16(s, 30, v >> 16);
 }
 inline uint32_t slot_cluster(const uint8_t* s) { return slot_u16(s, 26); }
+// The write time and date (and the access date with them, as DOS 7 keeps it); for an entry being
+// made, its creation time and date as well.
+inline void put_written(uint8_t* s, uint16_t date, uint16_t time, bool made = false) {
+  if (made) {
+    s[13] = 0;
+    put_u16(s, 14, time);
+    put_u16(s, 16, date);
+  }
+  put_u16(s, 18, date);
+  put_u16(s, 22, time);
+  put_u16(s, 24, date);
+}
 
 enum class SlotKind { end, free, long_name, label, unusable, entry };
 // What a slot holds (an entry with a name no DOS program can use is unusable).

@@ -71,8 +71,7 @@ void fill_new_slot(uint8_t* slot, const uint8_t* name, uint8_t attributes) {
   slot[11] = attributes;
   uint16_t date, time;
   now_packed(date, time);
-  put_u16(slot, 22, time);
-  put_u16(slot, 24, date);
+  put_written(slot, date, time, true);
 }
 
 }  // namespace
@@ -102,8 +101,7 @@ int Volume::create(std::string_view path, uint8_t attributes, OpenFile& f, bool 
     put_size(slot, 0);
     uint16_t date, time;
     now_packed(date, time);
-    put_u16(slot, 22, time);
-    put_u16(slot, 24, date);
+    put_written(slot, date, time);
     if (!write_slot(v.image, l, w.dir, index)) return DOS_WRITE_FAULT;
     v.fat.release(old.clusters);
     if (!v.fat.flush(v.image)) return DOS_WRITE_FAULT;
@@ -233,8 +231,7 @@ int Volume::close(OpenFile& f) {
   if (!read_entry_slot(v, f, slot)) return DOS_OK;  // the file is gone: nothing to stamp
   uint16_t date, time;
   now_packed(date, time);
-  put_u16(slot, 22, time);
-  put_u16(slot, 24, date);
+  put_written(slot, date, time);
   f.written = false;
   return v.image.write(f.place, slot, SLOT_BYTES) ? DOS_OK : DOS_WRITE_FAULT;
 }
