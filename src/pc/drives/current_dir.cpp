@@ -7,11 +7,9 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
-#include "pc/break_key.h"
-#include "pc/dos.h"
+#include "pc/dos_codes.h"
 #include "pc/drives.h"
 #include "drives/host_paths.h"
 #include "drives/image_paths.h"
@@ -21,7 +19,6 @@ namespace {
 
 // Separates the drives in QVR_CURDIR: '*' never appears in a directory that DOS can make current.
 constexpr char CURDIR_SEPARATOR = '*';
-constexpr size_t MAX_DIR_LENGTH = 63;  // DOS keeps 64 bytes with the terminator
 
 struct CurrentDirs {
   bool initialised = false;
@@ -86,9 +83,9 @@ bool set_from_environment(const char* value) {
     }
     int drive = std::toupper(static_cast<unsigned char>(entry[0])) - 'A';
     bool mapped = drive >= 0 && drive < 26 && drive_map().drives[drive].mapped;
-    if (mapped) dos_chdir(entry.c_str());  // a drive without a disk keeps its root
+    if (mapped) change_current_dir(entry.c_str());  // a drive without a disk keeps its root
     if (mapped && first) {
-      dos_set_current_drive(drive);
+      set_current_drive(drive);
       current_set = true;
     }
     first = false;
@@ -158,7 +155,7 @@ void use_drive_map(const DriveMap& map) {
 
 namespace {
 
-// dos_chdir on a disk image.
+// change_current_dir on a disk image.
 int chdir_in_image(const char* path) {
   ImagePath p;
   int rc = image_path(path, false, p);
@@ -174,8 +171,7 @@ int chdir_in_image(const char* path) {
 
 }  // namespace
 
-int dos_chdir(const char* path) {
-  poll_break();
+int change_current_dir(const char* path) {
   if (on_image(path)) return chdir_in_image(path);
   HostPath p;
   int rc = locate(path, p);
@@ -187,14 +183,10 @@ int dos_chdir(const char* path) {
   return DOS_OK;
 }
 
-int dos_get_current_dir(int drive, char* buffer) {
-  poll_break();
-  int d = drive == 0 ? current_drive_index() : drive - 1;
-  if (d < 0 || d >= 26 || !drive_map().drives[d].mapped) return DOS_INVALID_DRIVE;
-  std::string s = dos_form(current_dir_parts(d));
-  if (s.size() > MAX_DIR_LENGTH) return DOS_PATH_NOT_FOUND;
-  std::memcpy(buffer, s.c_str(), s.size() + 1);
-  return DOS_OK;
+int current_dir_text(int drive, std::string& text) {
+  if (drive < 0 || drive >= 26 || !drive_map().drives[drive].mapped) return DOS_INVALID_DRIVE;
+  text = dos_form(current_dir_parts(drive));
+  return text.size() > MAX_DIR_LENGTH ? DOS_PATH_NOT_FOUND : DOS_OK;
 }
 
 int path_drive(const char* dos_path) {
@@ -203,15 +195,8 @@ int path_drive(const char* dos_path) {
   return current_drive_index();
 }
 
-int dos_get_current_drive() {
-  poll_break();
-  return current_drive_index();
-}
-
-int dos_set_current_drive(int drive) {
-  poll_break();
+void set_current_drive(int drive) {
   if (drive >= 0 && drive < 26 && drive_map().drives[drive].mapped) dirs().drive = drive;
-  return 26;
 }
 
 }  // namespace pc
