@@ -267,6 +267,15 @@ TEST(FatPeers, FormatsEveryFloppySizeAsDosDoes) {
     struct stat st {};
     stat(img.c_str(), &st);
     EXPECT_EQ(static_cast<uint64_t>(st.st_size), c.in) << on_case(c);
+    // A new file, given its size and only the sectors that are not zeros, gets the same bytes
+    // (but the serial number, which is the time).
+    std::string fresh = dir.path() + "/g.img";
+    ASSERT_EQ(format_image(fresh, c.in, why), 0) << why;
+    std::string a = testsupport::read_file(img), b = testsupport::read_file(fresh);
+    ASSERT_EQ(a.size(), b.size()) << on_case(c);
+    a.replace(39, 4, 4, '\0');
+    b.replace(39, 4, 4, '\0');
+    EXPECT_TRUE(a == b) << on_case(c);
     testsupport::RunResult fsck = fattest::run_peer("fsck.fat", {"-n", img});
     EXPECT_EQ(fsck.status, 0) << on_case(c) << fsck.out;
     std::unique_ptr<Volume> v = mounted(img);

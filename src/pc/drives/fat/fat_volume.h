@@ -39,7 +39,8 @@ struct FloppyFormat {
 const FloppyFormat* floppy_format(uint32_t bytes);
 
 // Makes the file at `path` (created when missing, with mode 0666 less the umask) a fresh, empty
-// FAT12 volume of `bytes`, a standard size: every sector written, the file cut to that size.
+// FAT12 volume of `bytes`, a standard size: every sector zeroed or set, the file cut to that size
+// (an empty file is given the size and only the sectors that are not zeros are written).
 // DOS_ACCESS_DENIED / DOS_PATH_NOT_FOUND / DOS_GENERAL_FAILURE with `why` when it cannot.
 int format_image(const std::string& path, uint32_t bytes, std::string& why);
 // The same on an open read-write descriptor, which stays open and is not owned.

@@ -1,5 +1,6 @@
 // The standard floppy formats, and a fresh empty FAT12 volume as DOS FORMAT lays it out.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,12 +66,19 @@ int format_image(int fd, uint32_t bytes, std::string& why) {
     why = std::to_string(bytes) + " bytes is no floppy disk size";
     return DOS_GENERAL_FAILURE;
   }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return why = std::strerror(errno), DOS_WRITE_FAULT;
   ImageFile image{fd, bytes};
-  // Every sector after the boot sector zeroed, then the FATs' first entries, then the boot sector.
-  std::vector<uint8_t> zeros(65536, 0);
-  for (uint32_t at = 512; at < bytes; at += static_cast<uint32_t>(zeros.size())) {
-    size_t n = std::min<size_t>(zeros.size(), bytes - at);
-    if (!image.write(at, zeros.data(), n)) return why = std::strerror(errno), DOS_WRITE_FAULT;
+  // Every sector after the boot sector zeroed (an empty file is zeros once it has the size), then
+  // the FATs' first entries, then the boot sector.
+  if (st.st_size == 0) {
+    if (ftruncate(fd, bytes) != 0) return why = std::strerror(errno), DOS_WRITE_FAULT;
+  } else {
+    std::vector<uint8_t> zeros(65536, 0);
+    for (uint32_t at = 512; at < bytes; at += static_cast<uint32_t>(zeros.size())) {
+      size_t n = std::min<size_t>(zeros.size(), bytes - at);
+      if (!image.write(at, zeros.data(), n)) return why = std::strerror(errno), DOS_WRITE_FAULT;
+    }
   }
   const uint8_t fat_head[3] = {f->media, 0xFF, 0xFF};
   for (uint32_t copy = 0; copy < 2; ++copy)
