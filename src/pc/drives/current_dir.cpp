@@ -144,10 +144,7 @@ std::string current_dirs_for_child() {
   return text;
 }
 
-void use_drive_map(const DriveMap& map) {
-  set_drive_map(map);
-  forget_dirs();
-  confine_changes(nullptr);
+void restart_current_dirs() {
   CurrentDirs& c = dirs();
   c = CurrentDirs{};
   dirs();  // the current drive and directories as at program start

@@ -24,6 +24,9 @@ int current_dir_text(int drive, std::string& text);
 // Makes a mapped drive the current one; another number changes nothing.
 void set_current_drive(int drive);
 
+// The current drive and directories taken again as at program start (for a new drive map).
+void restart_current_dirs();
+
 // The value of QVR_CURDIR that hands the current drive and directories to a child.
 std::string current_dirs_for_child();
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "drives/image_media.h"
+#include "drives/image_probe.h"
 #include "pc/drives.h"
 #include "drives/host_paths.h"
 

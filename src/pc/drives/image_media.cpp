@@ -8,12 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-
 #include <map>
-#include <string_view>
-
-#include "pc/dos_names.h"
 
 namespace pc {
 namespace {
@@ -28,11 +23,6 @@ Mounts& mounts() {
   // Never destroyed: the programs' end-of-process handlers may still close files.
   static Mounts& m = *new Mounts;
   return m;
-}
-
-std::string_view base_name(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 int mount_path(const std::string& path, const struct stat& st, MountedImage& out, std::string& why) {
@@ -92,31 +82,6 @@ const std::string* inserted_image(int drive) {
 
 }  // namespace
 
-bool image_medium(const std::string& path) {
-  std::string_view name = base_name(path);
-  if (name.size() > 4) {
-    std::string_view ext = name.substr(name.size() - 4);
-    if (same_name(ext, ".img") || same_name(ext, ".ima")) return true;
-  }
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-int image_geometry(const std::string& path, Drive& drive, std::string& why) {
-  std::unique_ptr<fat::Volume> v;
-  if (int rc = fat::Volume::mount(path, v, why)) return rc;
-  fat::Space space{};
-  struct stat st {};
-  if (v->space(space) != DOS_OK || stat(path.c_str(), &st) != 0 || st.st_size > 0x7fffffff) {
-    why = "its size cannot be read";
-    return DOS_GENERAL_FAILURE;
-  }
-  drive.capacity = static_cast<uint32_t>(st.st_size);
-  drive.clusters = space.total_clusters;
-  drive.sectors_per_cluster = space.sectors_per_cluster;
-  return DOS_OK;
-}
-
 bool drive_holds_image(int drive) { return inserted_image(drive) != nullptr; }
 
 int drive_image(int drive, bool to_change, MountedImage& out) {
@@ -143,23 +108,6 @@ int format_drive_image(int drive) {
     return DOS_ACCESS_DENIED;
   mounts().images.erase(*path);
   return fat::format_image(*path, drive_map().drives[drive].capacity, why);
-}
-
-std::string unusable_image(const DriveMap& map) {
-  for (int drive = 0; drive < 26; ++drive) {
-    const Drive& d = map.drives[drive];
-    for (size_t m = 0; m < d.images.size(); ++m) {
-      struct stat st {};
-      if (!d.images[m] || stat(d.media[m].c_str(), &st) != 0) continue;
-      std::unique_ptr<fat::Volume> v;
-      std::string why;
-      if (!S_ISREG(st.st_mode)) why = "it is not a regular file";
-      else if (fat::Volume::mount(d.media[m], v, why) == DOS_OK) continue;
-      return std::string(1, static_cast<char>('A' + drive)) + ": disk " + std::to_string(m + 1) + " (" +
-             std::string(base_name(d.media[m])) + ") is not a DOS disk: " + why;
-    }
-  }
-  return {};
 }
 
 }  // namespace pc

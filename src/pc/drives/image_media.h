@@ -1,6 +1,5 @@
-// Disk images as the media of removable drives: which media are images, and the image in a
-// drive mounted as a FAT volume. A medium is an image when its name ends in .img or .ima (any
-// case), whether or not the file exists yet, or when it is an existing regular file.
+// Disk images as the media of removable drives: the image in a drive mounted as a FAT volume.
+// Which media are images is in image_probe.h.
 #pragma once
 #include <sys/types.h>
 
@@ -12,12 +11,6 @@
 #include "pc/drives.h"
 
 namespace pc {
-
-bool image_medium(const std::string& path);
-
-// The geometry of the drive taken from an existing image (its size and its FAT's clusters):
-// 0, or a DOS error with why.
-int image_geometry(const std::string& path, Drive& drive, std::string& why);
 
 // An image mounted, with the host identity of its file.
 struct MountedImage {
@@ -38,9 +31,5 @@ int drive_image(int drive, bool to_change, MountedImage& out);
 // Formats the image in the drive afresh (DOS_ACCESS_DENIED for an existing file that is no DOS
 // disk: it is never overwritten).
 int format_drive_image(int drive);
-
-// "A: disk 2 (name.img) is not a DOS disk: why" for the first existing image of the map that
-// cannot be mounted; empty when every one can.
-std::string unusable_image(const DriveMap& map);
 
 }  // namespace pc
