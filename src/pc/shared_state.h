@@ -38,7 +38,8 @@ struct SharedState {
   uint32_t key_script_pos;                        // bytes of the key script consumed by the run
   int32_t fullscreen_owner;                       // pid of the full-screen program, 0 when none
   int32_t terminal_drawer;                        // pid of the process that drew the terminal last
-  uint32_t reserved[14];
+  uint32_t image_changes;                         // writes to disk images by the run's processes
+  uint32_t reserved[13];
 };
 
 // The run's shared state; created on first use, with the BIOS data area and video memory as the

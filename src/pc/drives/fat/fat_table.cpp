@@ -17,6 +17,7 @@ bool FatTable::load(const ImageFile& image, const Layout& layout) {
               layout.bytes_per_sector == layout_.bytes_per_sector;
   layout_ = layout;
   dirty_.assign(sectors, false);
+  copies_equal_ = false;
   if (!same) {
     bytes_.swap(fresh_);
     decode();
@@ -118,17 +119,27 @@ void FatTable::release(const std::vector<uint32_t>& clusters, size_t from) {
   for (size_t i = from; i < clusters.size(); ++i) set(clusters[i], 0);
 }
 
+bool FatTable::pending() const { return std::find(dirty_.begin(), dirty_.end(), true) != dirty_.end(); }
+
 bool FatTable::flush(const ImageFile& image) {
   uint32_t bps = layout_.bytes_per_sector;
   std::vector<bool> write = dirty_;
+  bool equal = copies_equal_;
+  copies_equal_ = false;
+  bool compared = true;
   for (uint32_t copy = 0; copy < layout_.fats; ++copy) {
     uint64_t base = (uint64_t{layout_.fat_start} + uint64_t{copy} * layout_.fat_sectors) * bps;
     // A later copy also gets every sector in which it differs from the first (one that an
     // interrupted write left behind), so that the copies are equal again.
     if (copy == 1) fresh_.resize(bytes_.size());
-    if (copy > 0 && image.read(base, fresh_.data(), fresh_.size()))
-      for (size_t s = 0; s < write.size(); ++s)
-        write[s] = dirty_[s] || std::memcmp(fresh_.data() + s * bps, bytes_.data() + s * bps, bps) != 0;
+    if (copy > 0 && !equal) {
+      if (image.read(base, fresh_.data(), fresh_.size())) {
+        for (size_t s = 0; s < write.size(); ++s)
+          write[s] = dirty_[s] || std::memcmp(fresh_.data() + s * bps, bytes_.data() + s * bps, bps) != 0;
+      } else {
+        compared = false;
+      }
+    }
     for (size_t s = 0; s < write.size();) {
       if (!write[s]) {
         ++s;
@@ -141,6 +152,7 @@ bool FatTable::flush(const ImageFile& image) {
     }
   }
   std::fill(dirty_.begin(), dirty_.end(), false);
+  copies_equal_ = compared;
   return true;
 }
 

@@ -1,5 +1,5 @@
-// The file allocation table of a volume: read afresh for each service, its changed sectors
-// written back to every copy.
+// The file allocation table of a volume: read again when the image may have changed, its changed
+// sectors written back to every copy.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +43,12 @@ class FatTable {
   // Marks the clusters free.
   void release(const std::vector<uint32_t>& clusters, size_t from = 0);
 
+  // Whether entries were changed and not written since.
+  bool pending() const;
+
   // Writes the changed sectors to every copy of the FAT, the first copy first, and to a later copy
-  // every sector in which it differs from the first.
+  // every sector in which it differs from the first (read once after a load: a flush that has
+  // written every copy leaves them equal).
   bool flush(const ImageFile& image);
 
  private:
@@ -57,6 +61,7 @@ class FatTable {
   std::vector<bool> dirty_;         // per sector of bytes_
   std::vector<uint16_t> entries_;   // every cluster's entry
   std::vector<uint16_t> incoming_;  // entries that point to each cluster
+  bool copies_equal_ = false;       // every copy holds bytes_ (as a whole flush since the load left them)
 };
 
 }  // namespace pc::fat

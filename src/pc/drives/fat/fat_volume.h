@@ -3,8 +3,9 @@
 //
 // Every call goes to the image file: what a call changes is written through before it returns
 // (data, then both FAT copies, then the directory entry), and every call reads again what it needs
-// (boot sector, FAT, directories), so processes that share an image never hold different views
-// of it. Nothing is read or written outside the image file. Damage found in a mounted image gives
+// (directories; the boot sector and the FAT when any process of the run has written to an image
+// since, which a count in the run's shared state tells), so processes that share an image never
+// hold different views of it. Nothing is read or written outside the image file. Damage found in a mounted image gives
 // DOS_READ_FAULT (or cuts a file at the end of its chain), never a read of another file's cluster.
 //
 // Paths are inside the volume: components separated by '\' or '/', a leading separator optional,

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "pc/shared_state.h"
+
 namespace pc::fat {
 namespace {
 
@@ -32,7 +34,19 @@ bool ImageFile::read(uint64_t offset, void* buffer, size_t count) const {
 }
 
 bool ImageFile::write(uint64_t offset, const void* buffer, size_t count) const {
-  return inside(offset, count, limit) && whole(pwrite, fd, static_cast<const uint8_t*>(buffer), count, offset);
+  if (!inside(offset, count, limit)) return false;
+  bool ok = whole(pwrite, fd, static_cast<const uint8_t*>(buffer), count, offset);
+  // Counted after the bytes are on the file, also when only some are: a process that sees the
+  // count reads them.
+  uint32_t after = __atomic_add_fetch(&shared_state().image_changes, 1, __ATOMIC_SEQ_CST);
+  current = current && ok && after == seen + 1;
+  seen = after;
+  return ok;
+}
+
+bool ImageFile::unchanged(uint32_t& now) const {
+  now = __atomic_load_n(&shared_state().image_changes, __ATOMIC_SEQ_CST);
+  return now == seen;
 }
 
 }  // namespace pc::fat

@@ -45,10 +45,16 @@ bool selected(uint8_t attributes, uint8_t mask) {
 }  // namespace
 
 int VolumeState::refresh() {
+  uint32_t now;
+  if (image.unchanged(now) && image.current && !fat.pending()) return DOS_OK;
+  image.current = false;
   std::string why;
   if (read_image_layout(image.fd, layout, why) != DOS_OK) return DOS_READ_FAULT;
   image.limit = layout.total_bytes();
-  return fat.load(image, layout) ? DOS_OK : DOS_READ_FAULT;
+  if (!fat.load(image, layout)) return DOS_READ_FAULT;
+  image.seen = now;
+  image.current = true;
+  return DOS_OK;
 }
 
 int VolumeState::refresh_for_change() { return read_only ? DOS_WRITE_PROTECTED : refresh(); }

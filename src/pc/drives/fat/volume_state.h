@@ -1,7 +1,7 @@
 // What a mounted volume keeps between services: the image file, whether it is writable, and the
-// FAT as last decoded (used again only while the FAT's bytes read afresh are the same); boot
-// sector and directories are read afresh by every service. And the walk of a path that the
-// services share.
+// boot sector and FAT as last decoded (used again while no write to an image has come between,
+// else read again, the FAT decoded again only when its bytes differ); directories are read afresh
+// by every service. And the walk of a path that the services share.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -22,8 +22,8 @@ struct VolumeState {
   Layout layout;
   FatTable fat;
 
-  // Reads the boot sector and the FAT again: 0, or DOS_READ_FAULT when the image is no longer a
-  // DOS disk or cannot be read.
+  // Reads the boot sector and the FAT again unless they are current: 0, or DOS_READ_FAULT when the
+  // image is no longer a DOS disk or cannot be read.
   int refresh();
   // refresh() for a change: DOS_WRITE_PROTECTED on a read-only image.
   int refresh_for_change();
