@@ -1,5 +1,5 @@
-// A run killed at any write to an image (the test binary's pwrite is wrapped: a child process
-// ends at its Nth write) leaves an image that fsck.fat finds nothing worse than lost clusters in,
+// A run killed at any write to an image (the suite's write_image_bytes, in place of the PC's weak
+// one, ends a child process at its Nth write) leaves an image that fsck.fat finds nothing worse than lost clusters in,
 // with every file that was complete before the run intact.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "drives/fat/image_file.h"
 #include "fat_image_support.h"
 #include "pc/dos.h"
 #include "support/run_program.h"
@@ -20,11 +21,10 @@ namespace {
 int writes_left = -1;  // the writes a child may still make; -1: no limit
 }  // namespace
 
-extern "C" ssize_t __real_pwrite(int fd, const void* buffer, size_t count, off_t offset);
-extern "C" ssize_t __wrap_pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+ssize_t pc::fat::write_image_bytes(int fd, const void* buffer, size_t count, off_t offset) {
   if (writes_left == 0) _exit(99);
   if (writes_left > 0) --writes_left;
-  return __real_pwrite(fd, buffer, count, offset);
+  return pwrite(fd, buffer, count, offset);
 }
 
 namespace {

@@ -29,13 +29,17 @@ bool whole(Transfer transfer, int fd, Byte* p, size_t count, uint64_t offset) {
 
 }  // namespace
 
+__attribute__((weak)) ssize_t write_image_bytes(int fd, const void* buffer, size_t count, off_t offset) {
+  return pwrite(fd, buffer, count, offset);
+}
+
 bool ImageFile::read(uint64_t offset, void* buffer, size_t count) const {
   return inside(offset, count, limit) && whole(pread, fd, static_cast<uint8_t*>(buffer), count, offset);
 }
 
 bool ImageFile::write(uint64_t offset, const void* buffer, size_t count) const {
   if (!inside(offset, count, limit)) return false;
-  bool ok = whole(pwrite, fd, static_cast<const uint8_t*>(buffer), count, offset);
+  bool ok = whole(write_image_bytes, fd, static_cast<const uint8_t*>(buffer), count, offset);
   // Counted after the bytes are on the file, also when only some are: a process that sees the
   // count reads them.
   uint32_t after = __atomic_add_fetch(&shared_state().image_changes, 1, __ATOMIC_SEQ_CST);

@@ -1,9 +1,15 @@
 // Reads and writes of an image file, confined to the volume's bytes.
 #pragma once
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 
 namespace pc::fat {
+
+// The one place where an image's bytes go to the host file (pwrite). A weak definition, as the
+// library's key exits are: a test replaces it by defining its own, to end a run at a chosen write.
+ssize_t write_image_bytes(int fd, const void* buffer, size_t count, off_t offset);
 
 struct ImageFile {
   int fd = -1;
