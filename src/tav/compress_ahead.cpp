@@ -128,7 +128,7 @@ DirListing list_directory(const std::string& directory) {
   l.status = pc::dos_find_first((directory + "/*.*").c_str(), mask, found);
   if (l.status != 0) return l;
   const int drive = directory.size() >= 2 && directory[1] == ':'
-                        ? pc::ascii_lower(directory[0]) - 'a'
+                        ? pc::drive_index(directory[0])
                         : pc::dos_get_current_drive();
   do {
     if (std::strcmp(found.name, ".") == 0 || std::strcmp(found.name, "..") == 0) continue;

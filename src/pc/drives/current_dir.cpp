@@ -5,10 +5,10 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
+#include "pc/ascii_lower.h"
 #include "pc/dos_codes.h"
 #include "pc/drives.h"
 #include "drives/host_paths.h"
@@ -81,7 +81,7 @@ bool set_from_environment(const char* value) {
       first = false;
       continue;
     }
-    int drive = std::toupper(static_cast<unsigned char>(entry[0])) - 'A';
+    int drive = drive_index(entry[0]);
     bool mapped = drive >= 0 && drive < 26 && drive_map().drives[drive].mapped;
     if (mapped) change_current_dir(entry.c_str());  // a drive without a disk keeps its root
     if (mapped && first) {
@@ -187,8 +187,7 @@ int current_dir_text(int drive, std::string& text) {
 }
 
 int path_drive(const char* dos_path) {
-  if (std::isalpha(static_cast<unsigned char>(dos_path[0])) && dos_path[1] == ':')
-    return std::toupper(static_cast<unsigned char>(dos_path[0])) - 'A';
+  if (drive_index(dos_path[0]) >= 0 && dos_path[1] == ':') return drive_index(dos_path[0]);
   return current_drive_index();
 }
 

@@ -2,13 +2,13 @@
 // Declared in drives.h.
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 #include "drives/image_probe.h"
+#include "pc/ascii_lower.h"
 #include "pc/drives.h"
 #include "drives/host_paths.h"
 
@@ -212,11 +212,11 @@ bool parse_drive_map(const std::string& text, DriveMap& map, std::string& error)
     std::string_view entry = rest.substr(0, semi);
     if (!entry.empty()) {
       std::string where = "entry \"" + std::string(entry) + "\": ";
-      if (entry.size() < 3 || entry[1] != '=' || !std::isalpha(static_cast<unsigned char>(entry[0]))) {
+      if (entry.size() < 3 || entry[1] != '=' || drive_index(entry[0]) < 0) {
         error = where + "the form is LETTER=DIRECTORY or LETTER=SIZE:DIRECTORIES";
         return false;
       }
-      int letter = std::toupper(static_cast<unsigned char>(entry[0])) - 'A';
+      int letter = drive_index(entry[0]);
       Drive& d = map.drives[letter];
       if (d.mapped) {
         error = where + "drive " + std::string(1, static_cast<char>('A' + letter)) + ": is mapped twice";
