@@ -1,8 +1,6 @@
 // DOS paths inside disk images. Declared in image_paths.h.
 #include "drives/image_paths.h"
 
-#include <cctype>
-
 #include "drives/current_dir.h"
 #include "pc/dos_codes.h"
 #include "pc/dos_names.h"
