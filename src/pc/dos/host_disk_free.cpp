@@ -1,15 +1,12 @@
 // Free space: removable disks by their DOS format less what their files occupy, fixed drives by
-// the host's free space. Declared in dos.h and disk_geometry.h.
+// the host's free space. Declared in disk_geometry.h and host_medium.h.
 #include <sys/statvfs.h>
 
 #include <filesystem>
 
-#include "pc/break_key.h"
 #include "drives/current_dir.h"
 #include "dos/disk_geometry.h"
-#include "pc/dos.h"
-#include "dos/image_services.h"
-#include "drives/image_media.h"
+#include "dos/host_medium.h"
 #include "pc/drives.h"
 
 namespace pc {
@@ -54,11 +51,7 @@ uint64_t size_limit(const Drive& drive, const std::string& root, uint64_t size) 
   return (uint64_t{clusters_of(size, cb)} + free_clusters(drive, root)) * cb;
 }
 
-int dos_get_disk_free(int drive, DiskFree& out) {
-  poll_break();
-  int d = drive == 0 ? current_drive_index() : drive - 1;
-  if (d < 0 || d >= 26 || !drive_map().drives[d].mapped) return DOS_INVALID_DRIVE;
-  if (drive_holds_image(d)) return image_disk_free(d, out);
+int HostMedium::disk_free(int d, DiskFree& out) {
   if (!drive_ready(d)) return DOS_NOT_READY;
   const Drive& dr = drive_map().drives[d];
   out.bytes_per_sector = SECTOR_BYTES;
@@ -77,11 +70,6 @@ int dos_get_disk_free(int drive, DiskFree& out) {
   out.total_clusters = static_cast<uint32_t>(total / cluster);
   out.free_clusters = static_cast<uint32_t>(avail / cluster);
   return DOS_OK;
-}
-
-int32_t disk_free_bytes(const DiskFree& d) {
-  uint64_t bytes = uint64_t{d.free_clusters} * d.sectors_per_cluster * d.bytes_per_sector;
-  return static_cast<int32_t>(std::min(bytes, MAX_BYTES));
 }
 
 }  // namespace pc

@@ -1,53 +1,27 @@
-// Find first and next. A search takes its directory's matching entries at find first, sorted by
-// name without regard to case (so runs are reproducible), with "." and ".." first in a
-// sub-directory as DOS gives them; find next hands them out one by one. Of host names that differ
-// only in case, which DOS cannot tell apart, a search shows the one that a lookup of that name
-// opens (the first in byte order) and names the others on standard error, once per run. Declared
-// in dos.h.
+// The matching entries of a host directory for find first. A search takes them at find first,
+// sorted by name without regard to case (so runs are reproducible), with "." and ".." first in a
+// sub-directory as DOS gives them. Of host names that differ only in case, which DOS cannot tell
+// apart, a search shows the one that a lookup of that name opens (the first in byte order) and
+// names the others on standard error, once per run. Declared in host_medium.h.
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "pc/ascii_lower.h"
-#include "pc/break_key.h"
-#include "pc/dos.h"
-#include "dos/image_services.h"
-#include "drives/image_paths.h"
 #include "dos/host_attributes.h"
+#include "dos/host_medium.h"
 #include "host/host_errors.h"
 #include "drives/host_paths.h"
 #include "pc/terminal.h"
 
 namespace pc {
 namespace {
-
-// Searches that programs leave unfinished are dropped, oldest first, beyond this many.
-constexpr size_t MAX_SEARCHES = 256;
-
-struct Search {
-  std::vector<DosFind> entries;
-  size_t next = 0;
-  uint64_t last_used = 0;
-};
-
-struct Searches {
-  std::map<int, Search> open;
-  int next_id = 1;
-  uint64_t clock = 0;
-};
-
-Searches& searches() {
-  // Never destroyed, like the other tables of the PC that end-of-process handlers may use.
-  static Searches& s = *new Searches;
-  return s;
-}
 
 // One field (name or extension): '*' matches any run of characters, '?' one character or none at
 // the field's end.
@@ -174,86 +148,17 @@ int matching_entries(const DirRef& dir, const std::string& pattern, uint16_t mas
 
 }  // namespace
 
-int dos_find_first(const char* pattern, uint16_t mask, DosFind& found) {
-  poll_break();
-  found.search = 0;
-  std::string text = pattern ? pattern : "";
-  size_t cut = text.find_last_of("\\/");
-  std::string dir_part, name_part;
-  if (cut != std::string::npos) {
-    dir_part = text.substr(0, cut + 1);
-    name_part = text.substr(cut + 1);
-  } else if (text.size() >= 2 && text[1] == ':') {
-    dir_part = text.substr(0, 2);
-    name_part = text.substr(2);
-  } else {
-    // GCC 12 at -O2 with the sanitizers takes this copy of two bytes for one that may overlap by
-    // exabytes: a known false -Wrestrict of its inlined string code.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-    dir_part = ".";
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-    name_part = text;
-  }
-  std::vector<DosFind> entries;
-  if (on_image(dir_part.c_str())) {
-    if (int rc = image_find(dir_part.c_str(), name_part, mask, entries)) return rc;
-  } else {
-    HostPath p;
-    if (int rc = locate(dir_part.c_str(), p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
-    if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
-    DirRef dir = open_dir(p.at);
-    if (!dir) return DOS_PATH_NOT_FOUND;
-    // A search for the volume label alone finds nothing: host directories have none.
-    if (name_part.empty() || mask == ATTR_VOLUME) return DOS_NO_MORE_FILES;
-    if (int error = matching_entries(dir, name_part, mask, entries))
-      return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
-  }
-  if (entries.empty()) return DOS_NO_MORE_FILES;
-  found = entries.front();
-  found.search = 0;
-  if (entries.size() == 1) return DOS_OK;
-  Searches& s = searches();
-  if (s.open.size() >= MAX_SEARCHES) {
-    auto oldest = std::min_element(s.open.begin(), s.open.end(), [](const auto& a, const auto& b) {
-      return a.second.last_used < b.second.last_used;
-    });
-    s.open.erase(oldest);
-  }
-  int id = s.next_id++;
-  if (s.next_id <= 0) s.next_id = 1;
-  s.open[id] = Search{std::move(entries), 1, ++s.clock};
-  found.search = id;
+int HostMedium::find(const char* dir_part, const std::string& name_part, uint16_t mask, std::vector<DosFind>& entries) {
+  HostPath p;
+  if (int rc = locate(dir_part, p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+  if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;
+  DirRef dir = open_dir(p.at);
+  if (!dir) return DOS_PATH_NOT_FOUND;
+  // A search for the volume label alone finds nothing: host directories have none.
+  if (name_part.empty() || mask == ATTR_VOLUME) return DOS_NO_MORE_FILES;
+  if (int error = matching_entries(dir, name_part, mask, entries))
+    return dos_error_from_errno(error, DOS_PATH_NOT_FOUND);
   return DOS_OK;
-}
-
-int dos_find_next(DosFind& found) {
-  poll_break();
-  Searches& s = searches();
-  auto it = s.open.find(found.search);
-  if (found.search == 0 || it == s.open.end()) {
-    found.search = 0;
-    return DOS_NO_MORE_FILES;
-  }
-  Search& search = it->second;
-  int id = found.search;
-  found = search.entries[search.next++];
-  found.search = id;
-  search.last_used = ++s.clock;
-  if (search.next == search.entries.size()) {
-    s.open.erase(it);
-    found.search = 0;
-  }
-  return DOS_OK;
-}
-
-void dos_find_close(DosFind& found) {
-  if (found.search) searches().open.erase(found.search);
-  found.search = 0;
 }
 
 }  // namespace pc

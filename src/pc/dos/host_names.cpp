@@ -1,4 +1,4 @@
-// Deleting, renaming and asking about files by name. Declared in dos.h.
+// Deleting, renaming and asking about files by name on the host. Declared in host_medium.h.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -6,11 +6,8 @@
 
 #include <cerrno>
 
-#include "pc/break_key.h"
-#include "pc/dos.h"
-#include "dos/image_services.h"
-#include "drives/image_paths.h"
 #include "dos/host_attributes.h"
+#include "dos/host_medium.h"
 #include "host/host_errors.h"
 #include "drives/host_paths.h"
 
@@ -27,9 +24,7 @@ std::string last_component(const char* path) {
 
 }  // namespace
 
-int dos_delete(const char* path) {
-  poll_break();
-  if (on_image(path)) return image_delete(path);
+int HostMedium::remove(const char* path) {
   HostPath p;
   if (int rc = locate(path, p)) return rc;
   if (p.is_device) return DOS_ACCESS_DENIED;
@@ -81,18 +76,14 @@ int rename_located(const HostPath& a, const HostPath& b, const char* to) {
 
 }  // namespace
 
-int dos_rename(const char* from, const char* to) {
-  poll_break();
-  if (on_image(from) || on_image(to)) return image_rename(from, to);
+int HostMedium::rename(const char* from, const char* to) {
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
   if (int rc = locate_beside(from, a, to, b, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
   return rename_located(a, b, to);
 }
 
-int dos_replace(const char* from, const char* to, bool read_only_too) {
-  poll_break();
-  if (on_image(from) || on_image(to)) return image_replace(from, to, read_only_too);
+int HostMedium::replace(const char* from, const char* to, bool read_only_too) {
   HostPath a, b;
   if (int rc = locate(from, a, false)) return rc;
   if (int rc = locate_beside(from, a, to, b)) return rc == DOS_FILE_NOT_FOUND ? DOS_ACCESS_DENIED : rc;
@@ -111,20 +102,15 @@ int dos_replace(const char* from, const char* to, bool read_only_too) {
   return rename_entry(a, b, b.named.name, 0);  // a link at the name is replaced, not followed
 }
 
-int dos_stat(const char* path, DosStat& out) {
-  poll_break();
-  bool image = on_image(path);
+int HostMedium::stat(const char* path, DosStat& out) {
   HostPath p;
-  ImagePath in_image;
-  if (int rc = image ? image_path(path, false, in_image) : locate(path, p)) return rc;
+  if (int rc = locate(path, p)) return rc;
   out = DosStat{};
-  out.drive = image ? in_image.drive : p.drive;
-  if (image ? in_image.is_device : p.is_device) {
+  out.drive = p.drive;
+  if (p.is_device) {
     out.is_device = true;
-    calendar_to_dos_time(calendar_time(), out.date, out.time);
     return DOS_OK;
   }
-  if (image) return image_entry_stat(in_image, out);
   if (!p.exists) return DOS_FILE_NOT_FOUND;
   const struct stat& st = p.at.st;
   out.attributes = host_attributes(p.at);

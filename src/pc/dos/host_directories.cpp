@@ -1,24 +1,19 @@
-// Making and removing directories. Declared in dos.h.
+// Making and removing directories on the host. Declared in host_medium.h.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "pc/break_key.h"
 #include "drives/current_dir.h"
 #include "dos/disk_geometry.h"
-#include "pc/dos.h"
-#include "dos/image_services.h"
-#include "drives/image_paths.h"
+#include "dos/host_medium.h"
 #include "host/host_errors.h"
 #include "drives/host_paths.h"
 
 namespace pc {
 
-int dos_mkdir(const char* path) {
-  poll_break();
-  if (on_image(path)) return image_mkdir(path);
+int HostMedium::mkdir(const char* path) {
   HostPath p;
   if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
   if (p.is_device || p.exists) return DOS_ACCESS_DENIED;
@@ -30,9 +25,7 @@ int dos_mkdir(const char* path) {
   return DOS_OK;
 }
 
-int dos_rmdir(const char* path) {
-  poll_break();
-  if (on_image(path)) return image_rmdir(path);
+int HostMedium::rmdir(const char* path) {
   HostPath p;
   if (int rc = locate(path, p, false)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
   if (p.is_device || !p.exists || !S_ISDIR(p.at.st.st_mode)) return DOS_PATH_NOT_FOUND;

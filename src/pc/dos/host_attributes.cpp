@@ -1,5 +1,5 @@
 // File attributes: read-only on the host's permission bits, the others in user.DOSATTRIB.
-// Declared in dos.h and host_attributes.h.
+// Declared in host_attributes.h and host_medium.h.
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -8,11 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "pc/break_key.h"
-#include "pc/dos.h"
-#include "dos/image_services.h"
-#include "drives/image_paths.h"
 #include "dos/host_attributes.h"
+#include "dos/host_medium.h"
 #include "drives/host_paths.h"
 
 namespace pc {
@@ -144,9 +141,7 @@ int set_attributes_of(int fd, const struct stat& st, uint16_t attributes) {
   return DOS_OK;
 }
 
-int dos_get_attributes(const char* path, uint16_t& attributes) {
-  poll_break();
-  if (on_image(path)) return image_get_attributes(path, attributes);
+int HostMedium::get_attributes(const char* path, uint16_t& attributes) {
   HostPath p;
   if (int rc = locate(path, p)) return rc;
   if (p.is_device) {
@@ -158,9 +153,7 @@ int dos_get_attributes(const char* path, uint16_t& attributes) {
   return DOS_OK;
 }
 
-int dos_set_attributes(const char* path, uint16_t attributes) {
-  poll_break();
-  if (on_image(path)) return image_set_attributes(path, attributes);
+int HostMedium::set_attributes(const char* path, uint16_t attributes) {
   HostPath p;
   if (int rc = locate(path, p)) return rc;
   if (p.is_device) return DOS_ACCESS_DENIED;
