@@ -51,6 +51,7 @@ class HostFile final : public MediumFile {
   int close() override;
 
   DirRef unnamed_in;  // made without a name in this directory, and not named yet
+  mode_t made_mode = 0;  // of a file made without a name while its attributes were never set
 
  private:
   int fd_;
