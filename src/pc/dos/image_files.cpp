@@ -64,7 +64,8 @@ class ImageFile final : public MediumFile {
 
 int open_in_image(const char* path, bool create, bool must_be_new, uint16_t attributes, int access, Opened& out) {
   ImagePath p;
-  if (int rc = image_path(path, create || access != OPEN_READ, p)) return rc;
+  if (int rc = image_path(path, create || access != OPEN_READ, p))
+    return create && rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;  // as on the host
   if (p.is_device) {
     if (must_be_new) return DOS_FILE_EXISTS;
     out.is_device = true;

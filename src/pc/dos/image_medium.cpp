@@ -125,6 +125,9 @@ class ImageMedium final : public Medium {
     bool is_current = current.size() == p.parts.size();
     for (size_t i = 0; is_current && i < current.size(); ++i) is_current = same_name(current[i], p.parts[i]);
     if (is_current) return DOS_CURRENT_DIRECTORY;
+    fat::Entry e{};
+    if (int rc = p.image.volume->lookup(p.inside, e)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+    if (!(e.attributes & ATTR_DIRECTORY)) return DOS_PATH_NOT_FOUND;  // a file, as on the host
     return p.image.volume->rmdir(p.inside);
   }
 
