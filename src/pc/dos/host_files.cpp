@@ -9,6 +9,7 @@
 
 #include "dos/disk_geometry.h"
 #include "dos/host_attributes.h"
+#include "dos/host_file.h"
 #include "dos/host_medium.h"
 #include "host/host_errors.h"
 #include "drives/host_paths.h"
@@ -37,7 +38,7 @@ int open_device(const HostPath& p, Opened& out) {
 }
 
 int add_host_file(int fd, const HostPath& p, bool archive_marked, Opened& out) {
-  out.file = std::make_unique<HostFile>(fd, p, archive_marked);
+  out.file = std::make_unique<MediumFile>(std::in_place_type<HostFile>, fd, p, archive_marked);
   return DOS_OK;
 }
 
@@ -320,9 +321,8 @@ int HostMedium::create_unnamed(const char* path, std::unique_ptr<MediumFile>& fi
     ::close(fd);
     return DOS_INVALID_FUNCTION;
   }
-  auto f = std::make_unique<HostFile>(fd, true);
-  f->unnamed_in = place.dir;
-  file = std::move(f);
+  file = std::make_unique<MediumFile>(std::in_place_type<HostFile>, fd, true);
+  std::get<HostFile>(*file).unnamed_in = place.dir;
   return DOS_OK;
 }
 
