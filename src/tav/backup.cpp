@@ -189,13 +189,14 @@ void store_entry(const char* name, const pc::DosStat* searched) {
   bytes_stored = static_cast<int32_t>(static_cast<uint32_t>(bytes_stored) + static_cast<uint32_t>(status.size));
   place_header();
   copy_data(staged_sum, data_fd, data);
-  if (pc::dos_close(source_fd) != 0) {
+  if (!run_settings.keep_archive_bit && (attributes & pc::ATTR_ARCHIVE) && !run_settings.delete_after) {
+    // The bit is cleared on the file that was read, through its handle, which goes along.
+    set_attributes_when_written(entry_path, static_cast<uint16_t>(attributes & ~pc::ATTR_ARCHIVE), source_fd);
+  } else if (pc::dos_close(source_fd) != 0) {
     pc::err_printf("Error in closing %s\n", entry_path);
     end_run(1);
   }
   source_fd = -1;
-  if (!run_settings.keep_archive_bit && (attributes & pc::ATTR_ARCHIVE) && !run_settings.delete_after)
-    set_attributes_when_written(entry_path, static_cast<uint16_t>(attributes & ~pc::ATTR_ARCHIVE));
   if (run_settings.delete_after) delete_when_written(entry_path);
   ++files_stored;
 }

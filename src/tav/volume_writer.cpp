@@ -32,13 +32,17 @@ int64_t stream_written = 0;
 // takes at least a header and a checksum, so this many can be pending at once.
 constexpr int MAX_PENDING = BLOCK_BUF_SIZE / (FILE_HEADER_SIZE + 2) + 1;
 constexpr int32_t DELETE_FILE = -1;
+// Handles kept open for the pending: well within the handle table beside the look-ahead's.
+constexpr int MAX_HELD = 32;
 struct PendingAction {
   char path[STORED_NAME_SIZE];
   int64_t stream_end;
   int32_t attributes;  // the attributes to set, or DELETE_FILE
+  int handle;          // the file's, kept open for it, or -1
 };
 PendingAction pending[MAX_PENDING];
 int pending_count = 0;
+int held_count = 0;
 
 // The volumes this run has closed, by disk number and creation time, so that a new volume is never
 // created over one of them when the full disk is still in the drive.
@@ -67,10 +71,15 @@ void finish_written_files() {
   int done = 0;
   while (done < pending_count && pending[done].stream_end <= stream_written) {
     const PendingAction& p = pending[done];
-    if (p.attributes == DELETE_FILE)
+    if (p.attributes == DELETE_FILE) {
       pc::dos_delete(p.path);
-    else
+    } else if (p.handle >= 0) {
+      pc::set_handle_attributes(p.handle, static_cast<uint16_t>(p.attributes));
+      pc::dos_close(p.handle);
+      --held_count;
+    } else {
       pc::dos_set_attributes(p.path, static_cast<uint16_t>(p.attributes));
+    }
     ++done;
   }
   if (done == 0) return;
@@ -377,19 +386,25 @@ void erase_tree(const char* directory) {
 
 namespace {
 
-void act_when_written(const char* path, int32_t attributes) {
+void act_when_written(const char* path, int32_t attributes, int handle) {
   if (pending_count == MAX_PENDING) return;  // cannot happen: see MAX_PENDING
   PendingAction& p = pending[pending_count++];
   std::strncpy(p.path, path, sizeof p.path - 1);
   p.path[sizeof p.path - 1] = '\0';
   p.stream_end = stream_written + block_count;
   p.attributes = attributes;
+  p.handle = handle;
 }
 
 }  // namespace
 
-void delete_when_written(const char* path) { act_when_written(path, DELETE_FILE); }
+void delete_when_written(const char* path) { act_when_written(path, DELETE_FILE, -1); }
 
-void set_attributes_when_written(const char* path, uint16_t attributes) {
-  act_when_written(path, attributes);
+void set_attributes_when_written(const char* path, uint16_t attributes, int handle) {
+  if (handle >= 0 && held_count == MAX_HELD) {
+    pc::dos_close(handle);
+    handle = -1;
+  }
+  if (handle >= 0) ++held_count;
+  act_when_written(path, attributes, handle);
 }

@@ -26,7 +26,9 @@ void erase_tree(const char* directory);
 // Option d, and the clearing of the archive bit: the file is deleted, or given its new attributes,
 // once every byte placed in the buffer so far (its data and checksum included) has been written to
 // a volume; a run that ends earlier leaves it as it was, so that a later backup still takes it.
+// With the file's open handle the attributes are set on that file, the handle kept open until
+// then and closed after, while few are held so (else it is closed now and the path is used).
 void delete_when_written(const char* path);
-void set_attributes_when_written(const char* path, uint16_t attributes);
+void set_attributes_when_written(const char* path, uint16_t attributes, int handle = -1);
 
 bool drive_is_removable(int drive);

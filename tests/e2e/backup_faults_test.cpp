@@ -56,13 +56,18 @@ class BackupFaults : public BackupFixture {
 };
 
 // A kill at any write of a backup with option d, or a break there, leaves an archive from which
-// every deleted file comes back; after a break the archive is closed and complete.
+// every deleted file comes back; after a break the archive is closed and complete. (A sanitised
+// build writes to a pipe of its own before the archive's header; a break there comes before the
+// backup has begun, and leaves the files in place.)
 TEST_F(BackupFaults, AKillOrABreakAtAnyWriteLosesNoFile) {
   SKIP_WITHOUT_STRACE();
   const std::vector<std::string> args = {"c", "bk", "-s", "-c", "-d", "-q", "/data"};
   put_files();
-  const int writes = static_cast<int>(trace(args, "write").size());
+  const auto calls = trace(args, "write");
+  const int writes = static_cast<int>(calls.size());
   ASSERT_GT(writes, 5);
+  auto headers = fault_test::positions(calls, [](const fault_test::Call& c) { return c.result == DISK_HEADER_SIZE; });
+  ASSERT_FALSE(headers.empty());
   for (const char* fault : {"signal=KILL", "signal=INT"}) {
     for (int when = 1; when <= writes; ++when) {
       std::string label = std::string(fault) + " at write " + std::to_string(when);
@@ -71,7 +76,9 @@ TEST_F(BackupFaults, AKillOrABreakAtAnyWriteLosesNoFile) {
       if (std::string(fault) == "signal=INT") {
         // 0 when the break came after the run's last DOS service.
         EXPECT_TRUE(r.status == 1 || r.status == 0) << label << "\n" << r.err;
-        EXPECT_EQ(run({"t", "bk", "-q"}).status, 0) << label;
+        if (when >= headers.front()) {
+          EXPECT_EQ(run({"t", "bk", "-q"}).status, 0) << label;
+        }
       }
       expect_every_file_back(label);
     }

@@ -1,5 +1,6 @@
 // What a backup selects and does to the files it stores: options q, v, m, a, d, s, the names it
 // refuses, and the archive that never stores itself.
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -132,6 +133,21 @@ TEST_F(BackupOptions, DeleteAfterKeepsWhatNeverReachedADisk) {
   EXPECT_NE(r.err.find("About to start backup disk number 2"), std::string::npos) << r.err;
   for (int i = 1; i <= 5; ++i)
     EXPECT_EQ(file_exists(c_dir + "/f" + std::to_string(i)), i >= 4) << "f" << i;
+}
+
+// Many small files wait at once for their bytes to reach the disk, more than the backup keeps
+// open for them: each has its bit cleared, a read-only one staying read-only.
+TEST_F(BackupOptions, ArchiveBitsOfManySmallFilesAreCleared) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 100; ++i) files.push_back(put("many/f" + std::to_string(i), "x"));
+  ASSERT_EQ(chmod(files[70].c_str(), 0444), 0);
+  RunResult r = run({"c", "a:", "-sq", "many"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(stored().size(), 101u);
+  for (const std::string& f : files) EXPECT_FALSE(archive_bit(f)) << f;
+  struct stat st {};
+  ASSERT_EQ(stat(files[70].c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
 }
 
 // Like option d, the archive bit is cleared only once the file is on a disk: a run stopped before

@@ -120,7 +120,7 @@ void mark_archive(int fd) {
   if (fstat(fd, &st) == 0) store_attribute_bits(fd, bits | ATTR_ARCHIVE | (st.st_mode & S_IWUSR ? 0 : ATTR_READ_ONLY));
 }
 
-int set_attributes_of(int fd, const struct stat& st, uint16_t attributes) {
+int set_attributes_of(int fd, const struct stat& st, uint16_t attributes, bool no_value) {
   bool directory = S_ISDIR(st.st_mode);
   // A directory entry's own directory bit may come along (as stored in archives); nothing else
   // outside the four kept bits can be set.
@@ -130,7 +130,9 @@ int set_attributes_of(int fd, const struct stat& st, uint16_t attributes) {
   // The extended attribute needs write permission: make the entry writable while it is stored.
   bool made_writable = !(st.st_mode & S_IWUSR);
   if (made_writable && fchmod(fd, (st.st_mode | S_IWUSR) & 07777) != 0) return DOS_ACCESS_DENIED;
-  bool kept = store_attribute_bits(fd, attributes);
+  // An entry without a stored value reads as the default: that takes none.
+  const bool needs_value = !no_value || (attributes & KEPT_BITS) != missing_value(directory);
+  bool kept = !needs_value || store_attribute_bits(fd, attributes);
   int error = errno;
   if ((made_writable || final_mode != st.st_mode) && fchmod(fd, final_mode & 07777) != 0) return DOS_ACCESS_DENIED;
   if (!kept) {

@@ -22,8 +22,9 @@ uint16_t host_attributes(const HostEntry& entry);
 bool store_attribute_bits(int fd, uint16_t attributes);
 
 // Sets all four kept bits of the open file or directory fd whose status is st (read-only as the
-// owner's write permission): 0, or DOS_ACCESS_DENIED for bits that cannot be set or kept.
-int set_attributes_of(int fd, const struct stat& st, uint16_t attributes);
+// owner's write permission): 0, or DOS_ACCESS_DENIED for bits that cannot be set or kept. With
+// no_value, the entry has no stored value yet (a file just made).
+int set_attributes_of(int fd, const struct stat& st, uint16_t attributes, bool no_value = false);
 
 // Sets the archive bit of an open file that has been written to (when it reads as clear).
 void mark_archive(int fd);

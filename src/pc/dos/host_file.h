@@ -32,6 +32,7 @@ class HostFile {
   int close();
 
   DirRef unnamed_in;  // made without a name in this directory, and not named yet
+  mode_t made_mode = 0;  // of a file made without a name while its attributes were never set
 
  private:
   int fd_;

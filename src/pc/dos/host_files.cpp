@@ -146,10 +146,14 @@ int HostFile::identity(uint64_t& device, uint64_t& inode) {
 }
 
 int HostFile::set_attributes(uint16_t attributes) {
+  // A file just made without a name has the mode of its directory's new files and no stored value.
   struct stat st {};
-  if (fstat(fd_, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  st.st_mode = made_mode;
+  const bool fresh = made_mode != 0;
+  if (!fresh && fstat(fd_, &st) != 0) return dos_error_from_errno(errno, DOS_ACCESS_DENIED);
+  made_mode = 0;
   archive_marked_ = true;  // what is set here stays, also after further writes
-  return set_attributes_of(fd_, st, attributes);
+  return set_attributes_of(fd_, st, attributes, fresh);
 }
 
 int HostFile::give_name(const char* name) {
@@ -321,8 +325,13 @@ int HostMedium::create_unnamed(const char* path, std::unique_ptr<MediumFile>& fi
     ::close(fd);
     return DOS_INVALID_FUNCTION;
   }
+  HostDir& dir = *place.dir;
+  struct stat st {};
+  if (!dir.new_file_mode && fstat(fd, &st) == 0) dir.new_file_mode = st.st_mode;
   file = std::make_unique<MediumFile>(std::in_place_type<HostFile>, fd, true);
-  std::get<HostFile>(*file).unnamed_in = place.dir;
+  HostFile& f = std::get<HostFile>(*file);
+  f.unnamed_in = place.dir;
+  f.made_mode = dir.new_file_mode;
   return DOS_OK;
 }
 

@@ -83,6 +83,10 @@ int path_within_confinement(const char* dos_path) {
   HostEntry dir;
   std::string last;
   if (remembered_way(dos_path, dir, last, false) && !has_wildcard(last) && fstat(dir.dir->fd, &dir.dir_seen) == 0) {
+    // The index, current as of the status just taken, holds no spelling of the name: it is missing.
+    std::string shown;
+    if (indexed_name(*dir.dir, dir.dir_seen, last, shown) == 0 && shown.empty())
+      return check_change(HostEntry{dir.dir, {}, ".", {}});
     HostEntry entry{dir.dir, dir.dir_seen, "", {}};
     const int error = lookup(dir, last, entry.name, entry.st);
     if (error == ENOENT) return check_change(HostEntry{dir.dir, {}, ".", {}});

@@ -29,6 +29,9 @@ struct HostDir {
   nlink_t links = 0;
   std::unordered_map<std::string, std::vector<std::string>> names;
   uint64_t used = 0;
+  // The mode that a file made here without a name took (the umask and the directory's default
+  // ACL applied), read from the first one; 0 until then.
+  mode_t new_file_mode = 0;
 
   HostDir() = default;
   HostDir(const HostDir&) = delete;
