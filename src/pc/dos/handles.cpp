@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <variant>
 
 #include "dos/host_medium.h"
 #include "dos/medium.h"
@@ -56,7 +57,7 @@ class HandleTable {
   // Closes the handle: 0, or the error of the file's last writes.
   int remove(int handle) {
     OpenFile& f = files_[handle];
-    int rc = f.file ? f.file->close() : DOS_OK;
+    int rc = f.file ? std::visit([](auto& file) { return file.close(); }, *f.file) : DOS_OK;
     f = OpenFile{};
     return rc;
   }
@@ -93,7 +94,7 @@ MediumFile* file_of(int handle) {
 int host_descriptor(int handle, int& fd) {
   OpenFile* f = table().get(handle);
   if (!f) return DOS_INVALID_HANDLE;
-  fd = f->file ? f->file->descriptor() : f->fd;
+  fd = f->file ? std::visit([](auto& file) { return file.descriptor(); }, *f->file) : f->fd;
   return DOS_OK;
 }
 
@@ -139,7 +140,7 @@ int dos_open(const char* path, int mode, int& handle) {
 
 int host_file_identity(int handle, uint64_t& device, uint64_t& inode) {
   MediumFile* f = file_of(handle);
-  return f ? f->identity(device, inode) : DOS_INVALID_HANDLE;
+  return f ? std::visit([&](auto& file) { return file.identity(device, inode); }, *f) : DOS_INVALID_HANDLE;
 }
 
 bool KnownIdentity::is(int handle, uint64_t device, uint64_t inode) {
@@ -156,7 +157,7 @@ int set_handle_attributes(int handle, uint16_t attributes) {
   OpenFile* f = table().get(handle);
   if (!f) return DOS_INVALID_HANDLE;
   if (!f->file) return DOS_ACCESS_DENIED;
-  return f->file->set_attributes(attributes);
+  return std::visit([&](auto& file) { return file.set_attributes(attributes); }, *f->file);
 }
 
 int dos_close(int handle) {
@@ -176,7 +177,7 @@ int dos_read(int handle, void* buffer, uint32_t count, uint32_t& done) {
     case Kind::standard_input: return read_all(0, static_cast<char*>(buffer), count, done);
     case Kind::file:
       if (!f->readable) return DOS_ACCESS_DENIED;
-      return f->file->read(buffer, count, done);
+      return std::visit([&](auto& file) { return file.read(buffer, count, done); }, *f->file);
     default: return DOS_ACCESS_DENIED;
   }
 }
@@ -192,7 +193,7 @@ int dos_write(int handle, const void* buffer, uint32_t count, uint32_t& done) {
     case Kind::standard_error: err_write(bytes, count); break;
     case Kind::file:
       if (!f->writable) return DOS_ACCESS_DENIED;
-      return f->file->write(bytes, count, done);
+      return std::visit([&](auto& file) { return file.write(bytes, count, done); }, *f->file);
     default: out_write(bytes, count); break;  // standard input and output and CON: the console
   }
   done = count;
@@ -208,31 +209,37 @@ int dos_seek(int handle, int32_t offset, int from, int32_t& position) {
     position = 0;  // devices have no position
     return DOS_OK;
   }
-  int64_t base = 0;
-  if (from == SEEK_FROM_CURRENT) {
-    if (int rc = f->file->position(base)) return rc;
-  } else if (from == SEEK_FROM_END) {
-    if (int rc = f->file->size(base)) return rc;
-  }
-  int64_t target = base + offset;
-  if (target < 0 || target > INT32_MAX) return DOS_INVALID_FUNCTION;
-  if (int rc = f->file->move_to(target)) return rc;
-  position = static_cast<int32_t>(target);
-  return DOS_OK;
+  return std::visit(
+      [&](auto& file) -> int {
+        int64_t base = 0;
+        if (from == SEEK_FROM_CURRENT) {
+          if (int rc = file.position(base)) return rc;
+        } else if (from == SEEK_FROM_END) {
+          if (int rc = file.size(base)) return rc;
+        }
+        int64_t target = base + offset;
+        if (target < 0 || target > INT32_MAX) return DOS_INVALID_FUNCTION;
+        if (int rc = file.move_to(target)) return rc;
+        position = static_cast<int32_t>(target);
+        return DOS_OK;
+      },
+      *f->file);
 }
 
 int dos_get_file_time(int handle, uint16_t& date, uint16_t& time) {
   poll_break();
   OpenFile* f = table().get(handle);
   if (!f) return DOS_INVALID_HANDLE;
-  return f->file ? f->file->file_time(false, date, time) : get_descriptor_time(f->fd, date, time);
+  if (!f->file) return get_descriptor_time(f->fd, date, time);
+  return std::visit([&](auto& file) { return file.file_time(false, date, time); }, *f->file);
 }
 
 int dos_set_file_time(int handle, uint16_t date, uint16_t time) {
   poll_break();
   OpenFile* f = table().get(handle);
   if (!f) return DOS_INVALID_HANDLE;
-  return f->file ? f->file->file_time(true, date, time) : set_descriptor_time(f->fd, date, time);
+  if (!f->file) return set_descriptor_time(f->fd, date, time);
+  return std::visit([&](auto& file) { return file.file_time(true, date, time); }, *f->file);
 }
 
 int dos_create_unnamed(const char* path, int& handle) {
@@ -245,7 +252,7 @@ int dos_create_unnamed(const char* path, int& handle) {
 int dos_name_unnamed(int handle, const char* name) {
   poll_break();
   MediumFile* f = file_of(handle);
-  return f ? f->give_name(name) : DOS_INVALID_HANDLE;
+  return f ? std::visit([&](auto& file) { return file.give_name(name); }, *f) : DOS_INVALID_HANDLE;
 }
 
 }  // namespace pc

@@ -1,10 +1,11 @@
 // File dates and times: DOS's packed local date and time on the host's modification time.
-// Declared in host_medium.h.
+// Declared in host_file.h and host_medium.h.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <ctime>
 
+#include "dos/host_file.h"
 #include "dos/host_medium.h"
 #include "host/host_errors.h"
 #include "host/packed_time.h"

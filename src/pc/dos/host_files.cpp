@@ -9,6 +9,7 @@
 
 #include "dos/disk_geometry.h"
 #include "dos/host_attributes.h"
+#include "dos/host_file.h"
 #include "dos/host_medium.h"
 #include "host/host_errors.h"
 #include "drives/host_paths.h"
@@ -37,7 +38,7 @@ int open_device(const HostPath& p, Opened& out) {
 }
 
 int add_host_file(int fd, const HostPath& p, bool archive_marked, Opened& out) {
-  out.file = std::make_unique<HostFile>(fd, p, archive_marked);
+  out.file = std::make_unique<MediumFile>(std::in_place_type<HostFile>, fd, p, archive_marked);
   return DOS_OK;
 }
 
@@ -327,10 +328,10 @@ int HostMedium::create_unnamed(const char* path, std::unique_ptr<MediumFile>& fi
   HostDir& dir = *place.dir;
   struct stat st {};
   if (!dir.new_file_mode && fstat(fd, &st) == 0) dir.new_file_mode = st.st_mode;
-  auto f = std::make_unique<HostFile>(fd, true);
-  f->unnamed_in = place.dir;
-  f->made_mode = dir.new_file_mode;
-  file = std::move(f);
+  file = std::make_unique<MediumFile>(std::in_place_type<HostFile>, fd, true);
+  HostFile& f = std::get<HostFile>(*file);
+  f.unnamed_in = place.dir;
+  f.made_mode = dir.new_file_mode;
   return DOS_OK;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "dos/image_file.h"
+
 #include "drives/current_dir.h"
 #include "drives/image_paths.h"
 #include "pc/dos_names.h"
@@ -38,39 +40,58 @@ DosFind found_of(const fat::Entry& e, const MountedImage& image) {
   return f;
 }
 
+// Creates (or empties, or with must_be_new only creates) or opens a file of a disk image.
+int open_in_image(const char* path, bool create, bool must_be_new, uint16_t attributes, int access, Opened& out) {
+  ImagePath p;
+  if (int rc = image_path(path, create || access != OPEN_READ, p))
+    return create && rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;  // as on the host
+  if (p.is_device) {
+    if (must_be_new) return DOS_FILE_EXISTS;
+    out.is_device = true;
+    out.device = p.device;
+    return DOS_OK;
+  }
+  if (p.parts.empty()) return DOS_ACCESS_DENIED;  // the root
+  fat::OpenFile f;
+  int rc = create ? p.image.volume->create(p.inside, static_cast<uint8_t>(attributes), f, must_be_new)
+                  : p.image.volume->open(p.inside, access, f);
+  if (rc) return rc;
+  out.file = std::make_unique<MediumFile>(std::in_place_type<ImageFile>, p.image, f, p.inside);
+  return DOS_OK;
+}
+
 // The FAT image as a medium: each service on the image's volume, at the path inside it.
-class ImageMedium final : public Medium {
- public:
-  int create(const char* path, uint16_t attributes, bool must_be_new, Opened& out) override {
+struct ImageMedium {
+  static int create(const char* path, uint16_t attributes, bool must_be_new, Opened& out) {
     return open_in_image(path, true, must_be_new, attributes, OPEN_READ_WRITE, out);
   }
 
-  int open(const char* path, int access, Opened& out) override {
+  static int open(const char* path, int access, Opened& out) {
     return open_in_image(path, false, false, 0, access, out);
   }
 
-  int create_unnamed(const char*, std::unique_ptr<MediumFile>&) override { return DOS_INVALID_FUNCTION; }
+  static int create_unnamed(const char*, std::unique_ptr<MediumFile>&) { return DOS_INVALID_FUNCTION; }
 
-  int remove(const char* path) override {
+  static int remove(const char* path) {
     ImagePath p;
     if (int rc = entry_path(path, true, p)) return rc;
     if (p.parts.empty()) return DOS_ACCESS_DENIED;
     return p.image.volume->remove(p.inside);
   }
 
-  int rename(const char* from, const char* to) override {
+  static int rename(const char* from, const char* to) {
     ImagePath a, b;
     if (int rc = both_paths(from, to, a, b)) return rc;
     return a.image.volume->rename(a.inside, b.inside);
   }
 
-  int replace(const char* from, const char* to, bool read_only_too) override {
+  static int replace(const char* from, const char* to, bool read_only_too) {
     ImagePath a, b;
     if (int rc = both_paths(from, to, a, b)) return rc;
     return a.image.volume->replace(a.inside, b.inside, read_only_too);
   }
 
-  int stat(const char* path, DosStat& out) override {
+  static int stat(const char* path, DosStat& out) {
     ImagePath p;
     if (int rc = image_path(path, false, p)) return rc;
     out = DosStat{};
@@ -90,7 +111,7 @@ class ImageMedium final : public Medium {
     return DOS_OK;
   }
 
-  int get_attributes(const char* path, uint16_t& attributes) override {
+  static int get_attributes(const char* path, uint16_t& attributes) {
     ImagePath p;
     if (int rc = image_path(path, false, p)) return rc;
     if (p.is_device) {
@@ -103,21 +124,21 @@ class ImageMedium final : public Medium {
     return DOS_OK;
   }
 
-  int set_attributes(const char* path, uint16_t attributes) override {
+  static int set_attributes(const char* path, uint16_t attributes) {
     ImagePath p;
     if (int rc = entry_path(path, true, p)) return rc;
     if (attributes > 0xff) return DOS_ACCESS_DENIED;
     return p.image.volume->set_attributes(p.inside, static_cast<uint8_t>(attributes));
   }
 
-  int mkdir(const char* path) override {
+  static int mkdir(const char* path) {
     ImagePath p;
     if (int rc = entry_path(path, true, p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
     if (p.parts.empty()) return DOS_ACCESS_DENIED;
     return p.image.volume->mkdir(p.inside);
   }
 
-  int rmdir(const char* path) override {
+  static int rmdir(const char* path) {
     ImagePath p;
     if (int rc = entry_path(path, true, p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
     if (p.parts.empty()) return DOS_ACCESS_DENIED;
@@ -125,10 +146,13 @@ class ImageMedium final : public Medium {
     bool is_current = current.size() == p.parts.size();
     for (size_t i = 0; is_current && i < current.size(); ++i) is_current = same_name(current[i], p.parts[i]);
     if (is_current) return DOS_CURRENT_DIRECTORY;
+    fat::Entry e{};
+    if (int rc = p.image.volume->lookup(p.inside, e)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
+    if (!(e.attributes & ATTR_DIRECTORY)) return DOS_PATH_NOT_FOUND;  // a file, as on the host
     return p.image.volume->rmdir(p.inside);
   }
 
-  int find(const char* dir_part, const std::string& name_part, uint16_t mask, std::vector<DosFind>& found) override {
+  static int find(const char* dir_part, const std::string& name_part, uint16_t mask, std::vector<DosFind>& found) {
     ImagePath p;
     if (int rc = image_path(dir_part, false, p)) return rc == DOS_FILE_NOT_FOUND ? DOS_PATH_NOT_FOUND : rc;
     if (p.is_device) return DOS_PATH_NOT_FOUND;
@@ -140,7 +164,7 @@ class ImageMedium final : public Medium {
     return rc == DOS_NO_MORE_FILES ? DOS_OK : rc;
   }
 
-  int disk_free(int drive, DiskFree& out) override {
+  static int disk_free(int drive, DiskFree& out) {
     MountedImage image;
     if (int rc = drive_image(drive, false, image)) return rc;
     fat::Space s{};
@@ -155,9 +179,6 @@ class ImageMedium final : public Medium {
 
 }  // namespace
 
-Medium& image_medium() {
-  static ImageMedium medium;
-  return medium;
-}
+const Medium& image_medium() { return medium_table<ImageMedium>; }
 
 }  // namespace pc

@@ -3,24 +3,19 @@
 
 #include "dos/host_medium.h"
 #include "dos/image_medium.h"
-#include "drives/current_dir.h"
 #include "drives/image_media.h"
+#include "pc/drives.h"
 
 namespace pc {
-namespace {
 
-HostMedium host_medium;
-
-}  // namespace
-
-Medium& medium_of_drive(int drive) {
+const Medium& medium_of_drive(int drive) {
   if (drive_holds_image(drive)) return image_medium();
-  return host_medium;
+  return medium_table<HostMedium>;
 }
 
-Medium& medium_of(const char* path) { return medium_of_drive(path_drive(path)); }
+const Medium& medium_of(const char* path) { return medium_of_drive(path_drive(path)); }
 
-Medium& medium_of(const char* from, const char* to) {
+const Medium& medium_of(const char* from, const char* to) {
   if (drive_holds_image(path_drive(from))) return image_medium();
   return medium_of(to);
 }

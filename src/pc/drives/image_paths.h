@@ -21,10 +21,11 @@ struct ImagePath {
 // Whether a DOS path lies on a drive whose disk is an image (its services are the image's).
 bool on_image(const char* dos_path);
 
-// Resolves a DOS path on an image: 0, DOS_INVALID_DRIVE, DOS_NOT_READY, DOS_PATH_NOT_FOUND (a
-// wildcard on the way), DOS_FILE_NOT_FOUND (a wildcard in the last component, unless
-// wildcards_last). With to_change a missing image is created (image_media.h).
-int image_path(const char* dos_path, bool to_change, ImagePath& out, bool wildcards_last = false);
+// Resolves a DOS path on an image, its components split as drives/path_components.h splits
+// them: 0, DOS_INVALID_DRIVE, DOS_NOT_READY, DOS_PATH_NOT_FOUND (a wildcard on the way),
+// DOS_FILE_NOT_FOUND (a wildcard in the last component). With to_change a missing image is
+// created (image_media.h).
+int image_path(const char* dos_path, bool to_change, ImagePath& out);
 
 // The identity that dos_stat and the searches give a file of an image, which no host file has.
 uint64_t image_file_device(const MountedImage& image);

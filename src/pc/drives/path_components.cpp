@@ -11,20 +11,15 @@
 
 namespace pc {
 
-int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>& wanted) {
-  std::string_view path = dos_path ? dos_path : "";
+int split_dos_path(std::string_view path, int& drive, std::vector<std::string>& wanted, const ComponentRule& rule) {
   size_t pos = 0;
-  int drive = current_drive_index();
+  drive = current_drive_index();
   if (path.size() >= 2 && path[1] == ':') {
     drive = drive_index(path[0]);
     if (drive < 0) return DOS_INVALID_DRIVE;
     pos = 2;
-  } else if (path.empty()) {
-    return DOS_PATH_NOT_FOUND;
   }
   if (!drive_map().drives[drive].mapped) return DOS_INVALID_DRIVE;
-  out.drive = drive;
-  out.root = drive_root(drive);
   if (pos < path.size() && is_separator(path[pos])) {
     ++pos;
   } else {
@@ -42,9 +37,20 @@ int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>
       continue;
     }
     wanted.push_back(without_trailing_dots(part));
+    if (rule)
+      if (int rc = rule(wanted.back(), end == path.size())) return rc;
   }
   return DOS_OK;
 }
 
+int dos_components(const char* dos_path, HostPath& out, std::vector<std::string>& wanted) {
+  std::string_view path = dos_path ? dos_path : "";
+  if (path.empty()) return DOS_PATH_NOT_FOUND;
+  int drive = -1;
+  if (int rc = split_dos_path(path, drive, wanted)) return rc;
+  out.drive = drive;
+  out.root = drive_root(drive);
+  return DOS_OK;
+}
 
 }  // namespace pc
