@@ -11,7 +11,9 @@ namespace pc {
 int confine_changes(const char* dos_dir);
 // Where the part of a DOS path that exists leads, links followed: 0 when it lies within the
 // confinement (the drive without one), DOS_ACCESS_DENIED when a link on the way leads out of it,
-// else the DOS error of the lookup.
+// else the DOS error of the lookup. In the directory of the last path so checked, a last
+// component that the PC has not seen there since it last read or changed it counts as missing
+// without a look at the host: the change made there is checked again when it is made.
 int path_within_confinement(const char* dos_path);
 
 }  // namespace pc

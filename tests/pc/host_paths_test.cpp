@@ -302,6 +302,28 @@ TEST_F(DosPaths, ChangesConfinedToADirectory) {
   EXPECT_EQ(pc::path_within_confinement("C:\\OUT\\F.TXT"), pc::DOS_ACCESS_DENIED);
 }
 
+// A link that another process puts in the directory of the last checked path after the PC last
+// saw it passes that check as a missing name; the file made for it is refused the name, and
+// replacing the link with it changes nothing outside.
+TEST_F(DosPaths, ALinkMadeAfterTheCheckNeverTakesTheFileOutside) {
+  const std::string sub = tmp.sub("c/work/sub");
+  ASSERT_EQ(pc::confine_changes("C:\\WORK"), 0);
+  for (const char* before : {"C:\\work\\sub\\FIRST.TXT", "C:\\work\\sub\\SECOND.TXT"})
+    ASSERT_EQ(pc::path_within_confinement(before), 0);
+  ASSERT_EQ(symlink((tmp.path() + "/outside/secret").c_str(), (sub + "/LATE.TXT").c_str()), 0);
+  EXPECT_EQ(pc::path_within_confinement("C:\\work\\sub\\LATE.TXT"), 0);
+  int h = -1;
+  uint32_t done = 0;
+  ASSERT_EQ(pc::dos_create_unnamed("C:\\work\\sub\\LATE.TXT", h), 0);
+  ASSERT_EQ(pc::dos_write(h, "new", 3, done), 0);
+  EXPECT_EQ(pc::dos_name_unnamed(h, "LATE.TXT"), pc::DOS_FILE_EXISTS);
+  ASSERT_EQ(pc::dos_name_unnamed(h, "LATE.TMP"), 0);
+  pc::dos_close(h);
+  EXPECT_EQ(pc::dos_replace("C:\\work\\sub\\LATE.TMP", "C:\\work\\sub\\LATE.TXT", true), pc::DOS_ACCESS_DENIED);
+  EXPECT_EQ(testsupport::read_file(tmp.path() + "/outside/secret"), "s");
+  ASSERT_EQ(pc::confine_changes(nullptr), 0);
+}
+
 TEST_F(DosPaths, ErrorCodesForMissingFilesDirectoriesAndDrives) {
   int h = -1;
   pc::DiskFree d{};

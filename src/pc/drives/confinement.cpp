@@ -82,15 +82,20 @@ int path_within_confinement(const char* dos_path) {
   // A path in the directory of the last one, its last component missing or no link: at once.
   HostEntry dir;
   std::string last;
-  if (remembered_way(dos_path, dir, last, false) && !has_wildcard(last) && fstat(dir.dir->fd, &dir.dir_seen) == 0) {
-    // The index, current as of the status just taken, holds no spelling of the name: it is missing.
-    std::string shown;
-    if (indexed_name(*dir.dir, dir.dir_seen, last, shown) == 0 && shown.empty())
-      return check_change(HostEntry{dir.dir, {}, ".", {}});
-    HostEntry entry{dir.dir, dir.dir_seen, "", {}};
-    const int error = lookup(dir, last, entry.name, entry.st);
-    if (error == ENOENT) return check_change(HostEntry{dir.dir, {}, ".", {}});
-    if (error == 0 && !S_ISLNK(entry.st.st_mode)) return check_change(entry);
+  if (remembered_way(dos_path, dir, last, false) && !has_wildcard(last)) {
+    // A name that the index as last kept lacks is missing, without a status read: a change made
+    // there looks its name up again then (and never follows a link that came meanwhile).
+    if (index_lacks(*dir.dir, last)) return check_change(HostEntry{dir.dir, {}, ".", {}});
+    if (fstat(dir.dir->fd, &dir.dir_seen) == 0) {
+      // The index, current as of the status just taken, holds no spelling of the name.
+      std::string shown;
+      if (indexed_name(*dir.dir, dir.dir_seen, last, shown) == 0 && shown.empty())
+        return check_change(HostEntry{dir.dir, {}, ".", {}});
+      HostEntry entry{dir.dir, dir.dir_seen, "", {}};
+      const int error = lookup(dir, last, entry.name, entry.st);
+      if (error == ENOENT) return check_change(HostEntry{dir.dir, {}, ".", {}});
+      if (error == 0 && !S_ISLNK(entry.st.st_mode)) return check_change(entry);
+    }
   }
   HostPath p;
   int rc = walk(dos_path, p, true, true);

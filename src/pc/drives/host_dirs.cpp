@@ -256,6 +256,10 @@ int indexed_name(HostDir& dir, const struct stat& dir_status, const std::string&
   return 0;
 }
 
+bool index_lacks(const HostDir& dir, const std::string& name) {
+  return dir.indexed && dir.names.find(folded(name)) == dir.names.end();
+}
+
 int read_names(HostDir& dir, std::vector<std::string>& names) {
   names.clear();
   struct stat st {};

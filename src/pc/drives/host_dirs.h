@@ -90,6 +90,10 @@ int open_beneath(int dir_fd, const std::string& name, int flags, mode_t mode = 0
 // read again. 0, or the host's error when the directory cannot be read.
 int indexed_name(HostDir& dir, const struct stat& dir_status, const std::string& name, std::string& found);
 
+// Whether the index as the PC last brought it up to date, its status not read now, holds no name
+// of name's DOS form; false when no index is kept.
+bool index_lacks(const HostDir& dir, const std::string& name);
+
 // The directory's names ("." and ".." left out) read afresh, the index brought up to date;
 // 0 or the host's error.
 int read_names(HostDir& dir, std::vector<std::string>& names);
