@@ -57,8 +57,8 @@ class BackupFaults : public BackupFixture {
 
 // A kill at any write of a backup with option d, or a break there, leaves an archive from which
 // every deleted file comes back; after a break the archive is closed and complete. (A sanitised
-// build writes to a pipe of its own before the archive's header; a break there comes before the
-// backup has begun, and leaves the files in place.)
+// build also writes to pipes of its own, to probe memory; a break at such a write before the
+// archive's first header comes before the backup has begun, and leaves the files in place.)
 TEST_F(BackupFaults, AKillOrABreakAtAnyWriteLosesNoFile) {
   SKIP_WITHOUT_STRACE();
   const std::vector<std::string> args = {"c", "bk", "-s", "-c", "-d", "-q", "/data"};
