@@ -50,12 +50,13 @@ int target_allowed() {
   return 0;
 }
 
-// Makes a directory entry's directory. A file of that name stays as it is, attributes included
-// (it may be a hard link to a file elsewhere): the entry is reported and skipped.
-bool directory_made(const char* path) {
+// Makes a directory entry's directory (made_now tells whether it was missing). A file of that
+// name stays as it is, attributes included (it may be a hard link to a file elsewhere): the entry
+// is reported and skipped.
+bool directory_made(const char* path, bool& made_now) {
   uint16_t attributes = 0;
-  if (pc::dos_mkdir(path) == 0 || pc::dos_get_attributes(path, attributes) != 0 ||
-      (attributes & pc::ATTR_DIRECTORY))
+  made_now = pc::dos_mkdir(path) == 0;
+  if (made_now || pc::dos_get_attributes(path, attributes) != 0 || (attributes & pc::ATTR_DIRECTORY))
     return true;
   pc::err_printf("* * * Not restored, a file has the directory's name: %s\n", path);
   error_pause();
@@ -72,6 +73,7 @@ void extract_files(int count, char** names) {
   if (!confine_restore(within_current_dir, bound)) fatal_popup("Can't create %s", bound);
   while (next_entry()) {
     bool directory = is_directory_entry();
+    bool made_now = false;
     int selected = entry_selected(count, names, stored_name);
     if (run_settings.to_current_dir && directory) selected = 0;
     set_target_path();
@@ -86,7 +88,7 @@ void extract_files(int count, char** names) {
       }
       if (directory) {
         reader.target_fd = -1;
-        if (!directory_made(reader.target_path)) selected = 0;
+        if (!directory_made(reader.target_path, made_now)) selected = 0;
       } else if (create_target() != 0) {
         fatal_popup("Can't create %s", reader.target_path);
       }
@@ -94,7 +96,8 @@ void extract_files(int count, char** names) {
     uint16_t sum = (current_header.compressed == 'Y' && selected) ? expand_entry(0)
                                                                    : copy_stored(selected, 0);
     if (!directory) take_checksum(selected, sum);
-    if (selected) finish_file();
+    // A directory made now has no attributes but its own: those need not be given to it.
+    if (selected && !(made_now && (current_header.attributes & ~pc::ATTR_DIRECTORY) == 0)) finish_file();
   }
   if (reader.disk_win_open) pop_close(reader.disk_win);
   if (!run_settings.quiet) pop_close_all();
