@@ -4,11 +4,11 @@
 // names in host_names.cpp, attributes in host_attributes.cpp, directories in
 // host_directories.cpp, searches in host_find.cpp, free space in host_disk_free.cpp.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dos/medium.h"
-#include "drives/host_paths.h"
-#include "pc/drives.h"
 
 namespace pc {
 
