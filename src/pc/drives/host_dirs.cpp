@@ -72,37 +72,31 @@ void index_remove(HostDir& dir, const std::string& name) {
   if (spellings.empty()) dir.names.erase(it);
 }
 
-// Reads the directory's names through its descriptor; st is its status taken before, so that a
-// change made while it is read shows as a newer status.
+// Reads the directory's names through its descriptor, from its start; st is its status taken
+// before, so that a change made while it is read shows as a newer status.
 int read_with_status(HostDir& dir, const struct stat& st, std::vector<std::string>* out) {
   dir.indexed = false;
   dir.names.clear();
-  int fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  DIR* d = fdopendir(fd);
-  if (!d) {
-    int error = errno;
-    close(fd);
-    return error;
-  }
-  int error = 0;
+  alignas(struct dirent64) static char buffer[32768];
+  if (lseek(dir.fd, 0, SEEK_SET) < 0) return errno;
   for (;;) {
-    errno = 0;
-    dirent* e = readdir(d);
-    if (!e) {
-      error = errno;
-      break;
+    const ssize_t n = getdents64(dir.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) break;
+      const int error = errno;
+      dir.names.clear();
+      if (out) out->clear();
+      return error;
     }
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    index_add(dir, name);
-    if (out) out->push_back(std::move(name));
-  }
-  closedir(d);
-  if (error) {
-    dir.names.clear();
-    if (out) out->clear();
-    return error;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += e->d_reclen;
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      index_add(dir, name);
+      if (out) out->push_back(std::move(name));
+    }
   }
   dir.indexed = true;
   record_status(dir, st);
