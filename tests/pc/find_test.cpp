@@ -71,6 +71,28 @@ TEST_F(DosFind, RecordsCarryAttributesSizeAndTime) {
   EXPECT_EQ(pc::dos_find_next(f), pc::DOS_NO_MORE_FILES);
 }
 
+// "." is the sub-directory itself and ".." its parent: their attributes and identities are
+// those that dos_stat gives the two directories.
+TEST_F(DosFind, DotsAreTheDirectoryAndItsParent) {
+  ASSERT_EQ(pc::dos_mkdir("C:\\Sub\\Deep"), 0);
+  ASSERT_EQ(pc::dos_set_attributes("C:\\Sub", pc::ATTR_DIRECTORY | pc::ATTR_HIDDEN), 0);
+  ASSERT_EQ(pc::dos_set_attributes("C:\\Sub\\Deep", pc::ATTR_DIRECTORY | pc::ATTR_SYSTEM), 0);
+  pc::DosStat deep{}, sub{};
+  ASSERT_EQ(pc::dos_stat("C:\\Sub\\Deep", deep), 0);
+  ASSERT_EQ(pc::dos_stat("C:\\Sub", sub), 0);
+  pc::DosFind dot{};
+  ASSERT_EQ(pc::dos_find_first("C:\\Sub\\Deep\\*.*", 0x16, dot), 0);
+  pc::DosFind dotdot = dot;
+  ASSERT_EQ(pc::dos_find_next(dotdot), 0);
+  EXPECT_EQ(dotdot.search, 0);  // nothing more in Deep
+  EXPECT_STREQ(dot.name, ".");
+  EXPECT_EQ(dot.attributes, pc::ATTR_DIRECTORY | pc::ATTR_SYSTEM);
+  EXPECT_EQ(dot.host_inode, deep.host_inode);
+  EXPECT_STREQ(dotdot.name, "..");
+  EXPECT_EQ(dotdot.attributes, pc::ATTR_DIRECTORY | pc::ATTR_HIDDEN);
+  EXPECT_EQ(dotdot.host_inode, sub.host_inode);
+}
+
 TEST_F(DosFind, AbandonedSearchesDoNotRunOut) {
   pc::DosFind f{};
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(pc::dos_find_first("C:\\*.*", 0, f), 0);

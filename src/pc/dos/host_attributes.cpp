@@ -83,13 +83,11 @@ ssize_t value_at(int, const char*, char*, size_t) {
 
 }  // namespace
 
-uint16_t host_attributes(const std::string& host, const struct stat& st) {
-  return attributes_from(st, [&](char* value, size_t size) { return lgetxattr(host.c_str(), XATTR_NAME, value, size); });
-}
-
 uint16_t host_attributes(const HostEntry& entry) {
+  if (entry.name == ".")
+    return attributes_from(entry.st, [&](char* value, size_t size) { return fgetxattr(entry.dir->fd, XATTR_NAME, value, size); });
   static bool has_getxattrat = true;
-  if (has_getxattrat && entry.name != ".") {
+  if (has_getxattrat) {
     int error = 0;
     uint16_t bits = attributes_from(entry.st, [&](char* value, size_t size) {
       ssize_t n = value_at(entry.dir->fd, entry.name.c_str(), value, size);
@@ -101,8 +99,8 @@ uint16_t host_attributes(const HostEntry& entry) {
     if (error == ENOSYS || error == EPERM) has_getxattrat = false;
   }
   std::string host = entry.dir->host();
-  if (entry.name != ".") append_name(host, entry.name);
-  return host_attributes(host, entry.st);
+  append_name(host, entry.name);
+  return attributes_from(entry.st, [&](char* value, size_t size) { return lgetxattr(host.c_str(), XATTR_NAME, value, size); });
 }
 
 bool store_attribute_bits(int fd, uint16_t attributes) {

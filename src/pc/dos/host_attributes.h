@@ -6,15 +6,13 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <string>
 
 #include "drives/host_paths.h"
 
 namespace pc {
 
-// The attributes of an entry whose status is st, at a host path (a link there is not followed)
-// or at a place of host_paths.h.
-uint16_t host_attributes(const std::string& host, const struct stat& st);
+// The attributes of an entry at a place of host_paths.h, whose status is entry.st (a link there
+// is not followed).
 uint16_t host_attributes(const HostEntry& entry);
 
 // Stores the hidden, system and archive bits (read-only too, for other readers) of an open

@@ -134,12 +134,12 @@ int matching_entries(const DirRef& dir, const std::string& pattern, uint16_t mas
   sorted.reserve(found.size() + 2);
   for (const auto& entry : order) sorted.push_back(found[entry.second]);
   found.swap(sorted);
+  // "." and ".." through the directory's own descriptor, without a walk of their host paths.
   if (!dir->path.empty() && (mask & ATTR_DIRECTORY)) {
-    std::string parent = dir->host().substr(0, dir->host().rfind('/'));
-    for (const auto& [name, host] : {std::pair<std::string, std::string>{".", dir->host()}, {"..", parent}}) {
-      struct stat st {};
-      if (wildcard_match(pattern, name) && stat(host.c_str(), &st) == 0)
-        dots.push_back(entry_of(name, host_attributes(host, st), st));
+    for (const char* name : {".", ".."}) {
+      HostEntry entry{dir, {}, name, {}};
+      if (wildcard_match(pattern, name) && fstatat(dir->fd, name, &entry.st, 0) == 0)
+        dots.push_back(entry_of(name, host_attributes(entry), entry.st));
     }
   }
   found.insert(found.begin(), dots.begin(), dots.end());
